@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Form01.h"
+
+#include "Controls.h"
+#include "ExerciseKind.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "PeriodicTable.h"
+#include "Program.h"
+#include "ProgramInfo.h"
+#include "Twips.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+const QColor Background(0, 255, 125);
+const QColor TitleColour(255, 100, 0);
+} // namespace
+
+QString Form01::Caption() {
+    return QStringLiteral("ΖΑΡΤΕΛΙΟ   ") + ProgramInfo::Credit();
+}
+
+Form01::Form01(Program& program_)
+    : FixedWindow(QStringLiteral("Form01"), {8520, 7344}, Border::Sizable, Placement::Maximised)
+    , program(program_) {
+    setWindowTitle(Caption());
+    QWidget* area = Client();
+    area->setFont(Fonts::Arial(PeriodicTable::WindowFont));
+
+    QAction* μνΑΕ = AddFileMenu(QStringLiteral("μνΑ"));
+    QMenu* μνΒ = menuBar()->addMenu(QStringLiteral("Βοήθεια"));
+    μνΒ->setObjectName(QStringLiteral("μνΒ"));
+    QAction* μνΒΠπ = μνΒ->addAction(QStringLiteral("Πληροφορίες για το πρόγραμμα"));
+    μνΒΠπ->setObjectName(QStringLiteral("μνΒΠπ"));
+    QAction* μνΒΠδ = μνΒ->addAction(QStringLiteral("Ποιος το δημιούργησε"));
+    μνΒΠδ->setObjectName(QStringLiteral("μνΒΠδ"));
+    connect(μνΑΕ, &QAction::triggered, this, [this] { program.EndAtOnce(); });
+    connect(μνΒΠπ, &QAction::triggered, this, [this] { program.Show<Form03>(); });
+    connect(μνΒΠδ, &QAction::triggered, this, [this] { program.Show<Form02>(); });
+
+    QLabel* Label1 = Controls::Label(area, QStringLiteral("Label1"), 1920, 0, 4092, 492, 16.2);
+    labels[0] = Label1;
+    Label1->setText(QStringLiteral("ΠΕΡΙΟΔΙΚΟΣ     ΠΙΝΑΚΑΣ"));
+
+    Combo1 = new QComboBox(area);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(Twips::Rect(1320, 600, 4572, 324));
+    Combo1->setFont(Fonts::Arial(10.2));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert); // the list is fixed
+
+    cmdEyresh = Controls::PushButton(area, QStringLiteral("cmdEyresh"), 2040, 1080, 2292, 372,
+                                     PeriodicTable::WindowFont);
+    cmdEyresh->setText(QStringLiteral("Εύρεση"));
+    connect(cmdEyresh, &QPushButton::clicked, this, &Form01::Launch);
+
+    for (const ElementCell& cell : PeriodicTable::Cells) {
+        QPushButton* button = Controls::PushButton(
+            area, QStringLiteral("Command%1").arg(cell.Number), cell.Left, cell.Top,
+            PeriodicTable::WidthOf(cell), PeriodicTable::CellHeight, PeriodicTable::FontOf(cell));
+        if (cell.Caption)
+            button->setText(QString::fromUtf8(cell.Caption));
+        cells[cell.Number - 1] = button;
+    }
+    PaintCellFaces();
+
+    for (const GridLabel& spec : PeriodicTable::Labels) {
+        QLabel* label = Controls::Label(
+            area, QStringLiteral("Label%1").arg(spec.Number), spec.Left, spec.Top, spec.Width,
+            spec.Height, spec.FontPoints,
+            spec.Alignment == LabelAlignment::Centred ? Controls::Align::Centred
+                                                      : Controls::Align::Left);
+        label->setText(QString::fromUtf8(spec.Text));
+        labels[spec.Number - 1] = label;
+    }
+
+    Line1 = new QFrame(area);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Plain);
+    Line1->setLineWidth(PeriodicTable::LinePixels);
+    const QPoint from = Twips::Point(PeriodicTable::LineLeft, PeriodicTable::LineTop);
+    const int right = Twips::ToPixels(PeriodicTable::LineRight);
+    Line1->setGeometry(from.x(), from.y() - PeriodicTable::LinePixels / 2, right - from.x(),
+                       PeriodicTable::LinePixels);
+
+    // Combo1, cmdEyresh, then the cells from the last element down to hydrogen.
+    QWidget* previous = cmdEyresh;
+    setTabOrder(Combo1, cmdEyresh);
+    for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) {
+        setTabOrder(previous, *cell);
+        previous = *cell;
+    }
+}
+
+void Form01::Load() {
+    Combo1->addItems({
+        QStringLiteral("Εκμάθηση με ερωτήσεις πολλαπλής επιλογής"),
+        QStringLiteral("Εκμάθηση στη γραφή των συμβόλων των στοιχείων"),
+        QStringLiteral("Test πολλαπλής επιλογής"),
+        QStringLiteral("Test στη γραφή των συμβόλων των στοιχείων"),
+    });
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QStringLiteral("Είδος εξάσκησης"));
+
+    Controls::SetBackground(Client(), Background);
+    for (QLabel* label : labels)
+        Controls::SetBackground(label, Background);
+    Controls::SetTextColour(labels[0], TitleColour);
+
+    for (const ElementCell& cell : PeriodicTable::Cells)
+        if (cell.Tooltip)
+            cells[cell.Number - 1]->setToolTip(QString::fromUtf8(cell.Tooltip));
+
+    Combo1->setFocus();
+}
+
+void Form01::Launch() {
+    switch (static_cast<ExerciseKind>(Combo1->currentIndex())) {
+    default:
+        MessageBox::Show(this, QStringLiteral("Διάλεξε πρώτα  κάποια κατηγορία"));
+        break;
+    }
+}
+
+void Form01::PaintCellFaces() {
+    const QPalette palette = QGuiApplication::palette();
+    for (const ElementCell& cell : PeriodicTable::Cells)
+        Controls::SetButtonFace(cells[cell.Number - 1],
+                                SystemColours::Resolve(cell.Colour, palette));
+}
+
+void Form01::changeEvent(QEvent* event) {
+    // The faces follow the desktop theme, also when it changes while the window is open.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        PaintCellFaces();
+    FixedWindow::changeEvent(event);
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Program.h"
+
+Program::~Program() {
+    std::apply([](auto&... slot) { (delete slot.data(), ...); }, windows);
+}
+
+void Program::EndAtOnce() {
+    // close() defers each deletion, so the menu handler that called this returns safely; the
+    // last window closed ends the event loop.
+    std::apply(
+        [](auto&... slot) {
+            ((slot ? (void)slot->close() : void()), ...);
+        },
+        windows);
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Makes the windows' controls at their fixed places, given in twips, so every window builds its
+// labels and buttons the same way.
+class Controls {
+public:
+    enum class Align { Left, Centred };
+
+    // A label that wraps at spaces and shows its text as written: runs of spaces are meant.
+    static QLabel* Label(QWidget* parent, const QString& name, int left, int top, int width,
+                         int height, double points, Align align = Align::Left,
+                         bool italic = false);
+    static QPushButton* PushButton(QWidget* parent, const QString& name, int left, int top,
+                                   int width, int height, double points);
+
+    // Opaque backgrounds and text colours go through the palette, which keeps theming intact.
+    static void SetBackground(QWidget* widget, const QColor& colour);
+    static void SetTextColour(QWidget* widget, const QColor& colour);
+    static void SetButtonFace(QPushButton* button, const QColor& colour);
+};

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+ScriptedMessages::ScriptedMessages() {
+    previous = MessageBox::Replace([this](QWidget*, const QString& text) {
+        texts << text;
+        if (whileShown)
+            whileShown(text);
+    });
+}
+
+ScriptedMessages::~ScriptedMessages() { MessageBox::Replace(previous); }
+
+ModalCloser::ModalCloser() { QTimer::singleShot(0, [this] { Poll(); }); }
+
+void ModalCloser::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        // The box may not be up yet; give up after a bounded number of turns of the loop.
+        if (++polls < 1000)
+            QTimer::singleShot(0, [this] { Poll(); });
+        return;
+    }
+    fired = true;
+    text = box->text();
+    caption = box->windowTitle();
+    buttons = int(box->buttons().size());
+    hadIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+    if (beforeOk)
+        beforeOk();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
+}
+
+QList<QWidget*> OpenWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (!widget->parentWidget() && widget->objectName().startsWith(QStringLiteral("Form")))
+            windows << widget;
+    return windows;
+}
+
+QStringList OpenWindowNames() {
+    QStringList names;
+    for (QWidget* window : OpenWindows())
+        names << window->objectName();
+    names.sort();
+    return names;
+}
+
+void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void DestroyAllWindows() {
+    qDeleteAll(OpenWindows());
+    RunDeferredDeletes();
+}
+
+bool Trigger(const QWidget* window, const QString& actionName) {
+    auto* action = Find<QAction>(window, actionName);
+    if (!action)
+        return false;
+    action->trigger();
+    return true;
+}
+
+void Type(QWidget* widget, const QString& text) {
+    for (const uint codePoint : text.toUcs4()) {
+        const QString key = QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1);
+        const int code = codePoint < 0x80 ? int(QChar(char16_t(codePoint)).toUpper().unicode())
+                                          : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(code), key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(code), key, Qt::NoModifier);
+    }
+}
+
+QWidget* WindowNamed(const QString& name) {
+    for (QWidget* window : OpenWindows())
+        if (window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
+int RunLoop(const std::function<void()>& firstStep) {
+    QTimer::singleShot(0, firstStep);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+    guard.start(5000);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+// Stands in for the message box: records each text and returns at once, as if OK was pressed.
+// An optional reaction runs while the "box" is up, to act as the event loop would meanwhile.
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    QStringList texts;
+    std::function<void(const QString&)> whileShown;
+
+    QStringList Take() { return std::exchange(texts, {}); }
+
+private:
+    MessageBox::Handler previous;
+};
+
+// Closes the next real modal box with OK from inside its event loop and remembers what it
+// showed. Tests assert Fired(): a box that never came is a failure, not a silent pass.
+class ModalCloser {
+public:
+    ModalCloser();
+    bool Fired() const { return fired; }
+    QString text, caption;
+    int buttons = 0;
+    bool hadIcon = true;
+    // Runs while the box is up, before OK is pressed.
+    std::function<void()> beforeOk;
+
+private:
+    void Poll();
+    bool fired = false;
+    int polls = 0;
+};
+
+// Our own top-level windows that are still alive (menus and tool tips excluded).
+QList<QWidget*> OpenWindows();
+QStringList OpenWindowNames();
+
+// Deletes whatever a test left open and runs pending deletions.
+void DestroyAllWindows();
+void RunDeferredDeletes();
+
+template <class T = QWidget> T* Find(const QObject* parent, const QString& name) {
+    return parent ? parent->findChild<T*>(name) : nullptr;
+}
+
+// Triggers a menu item by its name, as a click on it would.
+bool Trigger(const QWidget* window, const QString& actionName);
+
+// Types text key by key, as a keyboard with the right layout would, Greek letters included.
+void Type(QWidget* widget, const QString& text);
+
+QWidget* WindowNamed(const QString& name);
+
+// Runs the program's event loop with the given first step, until something ends the loop.
+// Returns the loop's exit code; a loop that does not end within five seconds returns -99.
+int RunLoop(const std::function<void()>& firstStep);
