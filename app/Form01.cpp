@@ -72,11 +72,11 @@ Form01::Form01(Program& program_)
     PaintCellFaces();
 
     for (const GridLabel& spec : PeriodicTable::Labels) {
-        QLabel* label = Controls::Label(
-            area, QStringLiteral("Label%1").arg(spec.Number), spec.Left, spec.Top, spec.Width,
-            spec.Height, spec.FontPoints,
-            spec.Alignment == LabelAlignment::Centred ? Controls::Align::Centred
-                                                      : Controls::Align::Left);
+        QLabel* label =
+            Controls::Label(area, QStringLiteral("Label%1").arg(spec.Number), spec.Left, spec.Top,
+                            spec.Width, spec.Height, spec.FontPoints,
+                            spec.Alignment == LabelAlignment::Centred ? Controls::Align::Centred
+                                                                      : Controls::Align::Left);
         label->setText(QString::fromUtf8(spec.Text));
         labels[spec.Number - 1] = label;
     }
@@ -118,12 +118,31 @@ void Form01::Load() {
     for (const ElementCell& cell : PeriodicTable::Cells)
         if (cell.Tooltip)
             cells[cell.Number - 1]->setToolTip(QString::fromUtf8(cell.Tooltip));
+}
 
+void Form01::InitialFocus() {
     Combo1->setFocus();
 }
 
 void Form01::Launch() {
+    const QString keyboardNotice =
+        QStringLiteral(" Το πληκτρολόγιο   πρέπει  να  είναι  στα   Αγγλικά");
     switch (static_cast<ExerciseKind>(Combo1->currentIndex())) {
+    case ExerciseKind::MultipleChoiceLesson:
+        program.Show<Form1>();
+        break;
+    case ExerciseKind::SymbolLesson:
+        MessageBox::Show(this, keyboardNotice);
+        program.Show<Form2>();
+        break;
+    case ExerciseKind::MultipleChoiceTest:
+        program.Show<Form4>();
+        break;
+    case ExerciseKind::SymbolTest:
+        program.Show<Form5>();
+        MessageBox::Show(program.Find<Form5>(), keyboardNotice);
+        break;
+    case ExerciseKind::None:
     default:
         MessageBox::Show(this, QStringLiteral("Διάλεξε πρώτα  κάποια κατηγορία"));
         break;

@@ -23,6 +23,7 @@ public:
     static QString Caption();
 
 protected:
+    void InitialFocus() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -32,7 +33,7 @@ private:
     Program& program;
     QComboBox* Combo1;
     QPushButton* cmdEyresh;
-    std::array<QPushButton*, 118> cells{};  // cells[n - 1] is CommandN
-    std::array<QLabel*, 25> labels{};       // labels[n - 1] is LabelN
+    std::array<QPushButton*, 118> cells{}; // cells[n - 1] is CommandN
+    std::array<QLabel*, 25> labels{};      // labels[n - 1] is LabelN
     QFrame* Line1;
 };

@@ -35,4 +35,6 @@ Form02::Form02()
     Controls::SetBackground(Label1, background);
 }
 
-void Form02::Load() { Label1->setText(AuthorParagraph()); }
+void Form02::Load() {
+    Label1->setText(AuthorParagraph());
+}

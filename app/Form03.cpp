@@ -26,8 +26,8 @@ Form03::Form03()
     const QColor background =
         SystemColours::Resolve(SystemColour::HighlightText, QGuiApplication::palette());
     for (const Paragraph& paragraph : Paragraphs) {
-        QLabel* label = Controls::Label(Client(), QStringLiteral("Label%1").arg(paragraph.Label),
-                                        0, paragraph.Top, 8892, paragraph.Height, 12.0,
+        QLabel* label = Controls::Label(Client(), QStringLiteral("Label%1").arg(paragraph.Label), 0,
+                                        paragraph.Top, 8892, paragraph.Height, 12.0,
                                         Controls::Align::Left, true);
         Controls::SetBackground(label, background);
         labels[paragraph.Label - 1] = label;

@@ -21,7 +21,7 @@ public:
 
     struct Paragraph {
         int Label;
-        int Top, Height; // twips; every paragraph is 8892 wide at left 0
+        int Top, Height;  // twips; every paragraph is 8892 wide at left 0
         const char* Text; // nullptr: the contact paragraph
     };
     // From top to bottom; neighbours overlap by 12 twips.

@@ -71,6 +71,10 @@ QIcon DrawShared() {
 
 // Not cached in statics: a pixmap must not outlive the application object, and drawing
 // 72 x 72 pixels when a window opens costs next to nothing.
-QIcon Icons::Main() { return DrawMain(); }
+QIcon Icons::Main() {
+    return DrawMain();
+}
 
-QIcon Icons::Shared() { return DrawShared(); }
+QIcon Icons::Shared() {
+    return DrawShared();
+}

@@ -36,9 +36,15 @@ struct GridLabel {
 };
 
 namespace periodic_table_rows {
-constexpr CellPlace P(int period, int group) { return {CellPlace::Period, period, group}; }
-constexpr CellPlace La(int k) { return {CellPlace::Lanthanides, 6, k}; }
-constexpr CellPlace Ac(int k) { return {CellPlace::Actinides, 7, k}; }
+constexpr CellPlace P(int period, int group) {
+    return {CellPlace::Period, period, group};
+}
+constexpr CellPlace La(int k) {
+    return {CellPlace::Lanthanides, 6, k};
+}
+constexpr CellPlace Ac(int k) {
+    return {CellPlace::Actinides, 7, k};
+}
 constexpr SystemColour Face = SystemColour::ButtonFace;
 constexpr SystemColour HlText = SystemColour::HighlightText;
 constexpr SystemColour Workspace = SystemColour::AppWorkspace;

@@ -8,9 +8,5 @@ Program::~Program() {
 void Program::EndAtOnce() {
     // close() defers each deletion, so the menu handler that called this returns safely; the
     // last window closed ends the event loop.
-    std::apply(
-        [](auto&... slot) {
-            ((slot ? (void)slot->close() : void()), ...);
-        },
-        windows);
+    std::apply([](auto&... slot) { ((slot ? (void)slot->close() : void()), ...); }, windows);
 }

@@ -4,6 +4,10 @@
 #include "Form01.h"
 #include "Form02.h"
 #include "Form03.h"
+#include "Form1.h"
+#include "Form2.h"
+#include "Form4.h"
+#include "Form5.h"
 #include "Icons.h"
 
 #include <QPointer>
@@ -30,7 +34,9 @@ public:
     void EndAtOnce();
 
 private:
-    std::tuple<QPointer<Form01>, QPointer<Form02>, QPointer<Form03>> windows;
+    std::tuple<QPointer<Form01>, QPointer<Form02>, QPointer<Form03>, QPointer<Form1>,
+               QPointer<Form2>, QPointer<Form4>, QPointer<Form5>>
+        windows;
 };
 
 template <class W> W* Program::Show() {

@@ -16,8 +16,7 @@ public:
 
     // A label that wraps at spaces and shows its text as written: runs of spaces are meant.
     static QLabel* Label(QWidget* parent, const QString& name, int left, int top, int width,
-                         int height, double points, Align align = Align::Left,
-                         bool italic = false);
+                         int height, double points, Align align = Align::Left, bool italic = false);
     static QPushButton* PushButton(QWidget* parent, const QString& name, int left, int top,
                                    int width, int height, double points);
 

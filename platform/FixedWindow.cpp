@@ -36,6 +36,7 @@ void FixedWindow::Present() {
         const QRect available = screen ? screen->availableGeometry() : QRect();
         move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+    InitialFocus();
     if (placement == Placement::Maximised)
         showMaximized();
     else

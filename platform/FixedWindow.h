@@ -24,6 +24,9 @@ public:
     void Present();
 
 protected:
+    // Where the keyboard focus rests when the window first opens.
+    virtual void InitialFocus() {}
+
     // The "Αρχείο" menu with its one item "Έξοδος" (named μνΑΕ), which the caller connects.
     QAction* AddFileMenu(const QString& menuName);
 

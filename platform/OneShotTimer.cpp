@@ -5,7 +5,8 @@ namespace {
 bool manualMode = false;
 }
 
-OneShotTimer::OneShotTimer(QObject* parent) : QObject(parent) {
+OneShotTimer::OneShotTimer(QObject* parent)
+    : QObject(parent) {
     clock.setSingleShot(true);
     connect(&clock, &QTimer::timeout, this, &OneShotTimer::Tick);
 }
@@ -19,9 +20,13 @@ void OneShotTimer::SetInterval(int milliseconds) {
     clock.start(interval);
 }
 
-void OneShotTimer::SetManual(bool manual) { manualMode = manual; }
+void OneShotTimer::SetManual(bool manual) {
+    manualMode = manual;
+}
 
-bool OneShotTimer::IsManual() { return manualMode; }
+bool OneShotTimer::IsManual() {
+    return manualMode;
+}
 
 void OneShotTimer::FireNow() {
     clock.stop();

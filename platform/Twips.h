@@ -13,10 +13,13 @@ public:
 
     // Rounded to the nearest pixel, so 492 twips (32.8 px) become 33 px, not 32.
     static constexpr int ToPixels(int twips) {
-        return twips >= 0 ? (twips + PerPixel / 2) / PerPixel : -((-twips + PerPixel / 2) / PerPixel);
+        return twips >= 0 ? (twips + PerPixel / 2) / PerPixel
+                          : -((-twips + PerPixel / 2) / PerPixel);
     }
     static constexpr QPoint Point(int left, int top) { return {ToPixels(left), ToPixels(top)}; }
-    static constexpr QSize Size(int width, int height) { return {ToPixels(width), ToPixels(height)}; }
+    static constexpr QSize Size(int width, int height) {
+        return {ToPixels(width), ToPixels(height)};
+    }
     static constexpr QRect Rect(int left, int top, int width, int height) {
         return {Point(left, top), Size(width, height)};
     }

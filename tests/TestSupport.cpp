@@ -9,7 +9,27 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+// The headless platform warns about what it cannot do to windows (size hints, raising).
+QtMessageHandler previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+void QuietHeadlessWarnings() {
+    // Installed over the test framework's own handler, which passes the rest on.
+    static const bool installed = [] {
+        previousHandler = qInstallMessageHandler(QuietHandler);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 ScriptedMessages::ScriptedMessages() {
+    QuietHeadlessWarnings();
     previous = MessageBox::Replace([this](QWidget*, const QString& text) {
         texts << text;
         if (whileShown)
@@ -17,9 +37,13 @@ ScriptedMessages::ScriptedMessages() {
     });
 }
 
-ScriptedMessages::~ScriptedMessages() { MessageBox::Replace(previous); }
+ScriptedMessages::~ScriptedMessages() {
+    MessageBox::Replace(previous);
+}
 
-ModalCloser::ModalCloser() { QTimer::singleShot(0, [this] { Poll(); }); }
+ModalCloser::ModalCloser() {
+    QTimer::singleShot(0, [this] { Poll(); });
+}
 
 void ModalCloser::Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -58,7 +82,9 @@ QStringList OpenWindowNames() {
     return names;
 }
 
-void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void RunDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void DestroyAllWindows() {
     qDeleteAll(OpenWindows());

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <functional>
 
+// Drops the headless platform's warnings about what it cannot do to windows.
+void QuietHeadlessWarnings();
+
 // Stands in for the message box: records each text and returns at once, as if OK was pressed.
 // An optional reaction runs while the "box" is up, to act as the event loop would meanwhile.
 class ScriptedMessages {

@@ -79,11 +79,16 @@ private slots:
     void menusCarryTheirCaptions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("file") << "μνΑ" << "Αρχείο";
-        QTest::newRow("exit") << "μνΑΕ" << "Έξοδος";
-        QTest::newRow("help") << "μνΒ" << "Βοήθεια";
-        QTest::newRow("about program") << "μνΒΠπ" << "Πληροφορίες για το πρόγραμμα";
-        QTest::newRow("about makers") << "μνΒΠδ" << "Ποιος το δημιούργησε";
+        QTest::newRow("file") << "μνΑ"
+                              << "Αρχείο";
+        QTest::newRow("exit") << "μνΑΕ"
+                              << "Έξοδος";
+        QTest::newRow("help") << "μνΒ"
+                              << "Βοήθεια";
+        QTest::newRow("about program") << "μνΒΠπ"
+                                       << "Πληροφορίες για το πρόγραμμα";
+        QTest::newRow("about makers") << "μνΒΠδ"
+                                      << "Ποιος το δημιούργησε";
     }
     void menusCarryTheirCaptions() {
         QFETCH(QString, name);
@@ -176,7 +181,8 @@ private slots:
         QCOMPARE(author->ClientSize(), Twips::Size(5232, 4428));
         const QString text = TextOf(author, QStringLiteral("Label1"));
         QVERIFY(!text.contains(u'\n'));
-        QVERIFY2(text.size() >= 350 && text.size() <= 450, qPrintable(QString::number(text.size())));
+        QVERIFY2(text.size() >= 350 && text.size() <= 450,
+                 qPrintable(QString::number(text.size())));
         auto* label = Find<QLabel>(author, QStringLiteral("Label1"));
         QCOMPARE(label->geometry(), Twips::Rect(480, 360, 4332, 3732));
         QCOMPARE(label->font().pointSizeF(), 10.8);
@@ -186,8 +192,10 @@ private slots:
     void showingAnOpenWindowChangesNothing_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        QTest::newRow("help") << "μνΒΠπ" << "Form03";
-        QTest::newRow("author") << "μνΒΠδ" << "Form02";
+        QTest::newRow("help") << "μνΒΠπ"
+                              << "Form03";
+        QTest::newRow("author") << "μνΒΠδ"
+                                << "Form02";
     }
     void showingAnOpenWindowChangesNothing() {
         QFETCH(QString, item);
@@ -246,7 +254,8 @@ private slots:
         QVERIFY(Trigger(main, QStringLiteral("μνΒΠδ")));
         QVERIFY(Trigger(program->Find<Form03>(), QStringLiteral("μνΑΕ")));
         RunDeferredDeletes();
-        QCOMPARE(OpenWindowNames(), (QStringList{QStringLiteral("Form01"), QStringLiteral("Form02")}));
+        QCOMPARE(OpenWindowNames(),
+                 (QStringList{QStringLiteral("Form01"), QStringLiteral("Form02")}));
     }
 
 private:

@@ -13,7 +13,9 @@
 #include <map>
 
 namespace {
-const ElementCell& CellOf(int number) { return PeriodicTable::Cells[std::size_t(number - 1)]; }
+const ElementCell& CellOf(int number) {
+    return PeriodicTable::Cells[std::size_t(number - 1)];
+}
 
 // The layout rule of the grid, written independently of the table's own numbers.
 QPoint RulePlace(const CellPlace& place) {
@@ -57,10 +59,10 @@ private slots:
         // Periods 1..7 with their usual group counts, and the two rows of fourteen below.
         std::map<std::tuple<int, int, int>, int> seen;
         for (const ElementCell& cell : PeriodicTable::Cells)
-            QVERIFY(seen.emplace(std::tuple{int(cell.Place.row), cell.Place.period,
-                                            cell.Place.column},
-                                 cell.Number)
-                        .second);
+            QVERIFY(
+                seen.emplace(std::tuple{int(cell.Place.row), cell.Place.period, cell.Place.column},
+                             cell.Number)
+                    .second);
         int lanthanides = 0, actinides = 0;
         for (const ElementCell& cell : PeriodicTable::Cells) {
             if (cell.Place.row == CellPlace::Lanthanides) {
@@ -112,20 +114,34 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("H spaces both sides") << 1 << "H" << " Υδρογόνο ";
-        QTest::newRow("F two trailing spaces") << 9 << "F" << " Φθόριο  ";
-        QTest::newRow("Ca accented capital") << 20 << "Ca" << " Άσβέστιο ";
-        QTest::newRow("Sm no spaces") << 62 << "Sm" << "Σαμάριο";
-        QTest::newRow("Yb unaccented") << 70 << "Yb" << "Υττερβιο";
-        QTest::newRow("Fr with number") << 87 << "87 Fr" << " Φράνκιο ";
-        QTest::newRow("Np two names") << 93 << "Np" << " Νεπτούνιο ή Ποσειδώνιο";
-        QTest::newRow("Fm leading space only") << 100 << "Fm" << " Φέρμιο";
-        QTest::newRow("Mt leading space only") << 109 << "Mt" << " Μαϊτνέριο";
-        QTest::newRow("Unn Latin name") << 110 << "Unn" << " Ununnilium ";
-        QTest::newRow("115 blank") << 115 << "" << "";
-        QTest::newRow("Uuh no spaces") << 116 << "Uuh" << "Ununhexium";
-        QTest::newRow("117 blank") << 117 << "" << "";
-        QTest::newRow("Uuo") << 118 << "Uuo" << "Ununoctium";
+        QTest::newRow("H spaces both sides") << 1 << "H"
+                                             << " Υδρογόνο ";
+        QTest::newRow("F two trailing spaces") << 9 << "F"
+                                               << " Φθόριο  ";
+        QTest::newRow("Ca accented capital") << 20 << "Ca"
+                                             << " Άσβέστιο ";
+        QTest::newRow("Sm no spaces") << 62 << "Sm"
+                                      << "Σαμάριο";
+        QTest::newRow("Yb unaccented") << 70 << "Yb"
+                                       << "Υττερβιο";
+        QTest::newRow("Fr with number") << 87 << "87 Fr"
+                                        << " Φράνκιο ";
+        QTest::newRow("Np two names") << 93 << "Np"
+                                      << " Νεπτούνιο ή Ποσειδώνιο";
+        QTest::newRow("Fm leading space only") << 100 << "Fm"
+                                               << " Φέρμιο";
+        QTest::newRow("Mt leading space only") << 109 << "Mt"
+                                               << " Μαϊτνέριο";
+        QTest::newRow("Unn Latin name") << 110 << "Unn"
+                                        << " Ununnilium ";
+        QTest::newRow("115 blank") << 115 << ""
+                                   << "";
+        QTest::newRow("Uuh no spaces") << 116 << "Uuh"
+                                       << "Ununhexium";
+        QTest::newRow("117 blank") << 117 << ""
+                                   << "";
+        QTest::newRow("Uuo") << 118 << "Uuo"
+                             << "Ununoctium";
     }
     void captionsAndTooltips() {
         QFETCH(int, number);
@@ -145,8 +161,8 @@ private slots:
             const QString name = QStringLiteral("Command%1").arg(cell.Number);
             auto* button = Find<QPushButton>(form, name);
             QVERIFY2(button, qPrintable(name));
-            QCOMPARE(button->geometry(), Twips::Rect(cell.Left, cell.Top,
-                                                     PeriodicTable::WidthOf(cell), 612));
+            QCOMPARE(button->geometry(),
+                     Twips::Rect(cell.Left, cell.Top, PeriodicTable::WidthOf(cell), 612));
             QCOMPARE(button->font().pointSizeF(), cell.Number >= 110 ? 10.8 : 12.0);
             QCOMPARE(button->palette().color(QPalette::Button),
                      SystemColours::Resolve(cell.Colour, palette));
@@ -165,7 +181,9 @@ private slots:
             if (label.Number < 7 || label.Number > 24)
                 continue;
             const int group = label.Number - 6;
-            const int period = (group == 1 || group == 18) ? 1 : (group == 2 || group >= 13) ? 2 : 4;
+            const int period = (group == 1 || group == 18)   ? 1
+                               : (group == 2 || group >= 13) ? 2
+                                                             : 4;
             QCOMPARE(label.Left, 240 + 480 * (group - 1));
             QVERIFY2(label.Top + label.Height >= 600 * period - 120 &&
                          label.Top + label.Height <= 600 * period + 12,

@@ -142,7 +142,8 @@ private slots:
                  qPrintable(info.family()));
         // Every Greek letter of the texts must come from the font itself, not a fallback.
         const QFontMetrics metrics(font);
-        for (QChar c : QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩάέήίόύώϊϋΐΰαβγδεζηθικλμνξοπρστυφχψω"))
+        for (QChar c :
+             QStringLiteral("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩάέήίόύώϊϋΐΰαβγδεζηθικλμνξοπρστυφχψω"))
             QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
     }
 };

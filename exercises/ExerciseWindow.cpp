@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExerciseWindow.h"
+
+#include "Controls.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "OneShotTimer.h"
+#include "ProgramInfo.h"
+#include "QuestionBank.h"
+#include "Scoring.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <limits>
+
+namespace {
+constexpr double ControlFont = 12.0;
+constexpr double FeedbackFont = 13.8;
+constexpr int FeedbackMilliseconds = 1000;
+
+const QString RightPrefix = QStringLiteral("Σωστές  =  ");
+const QString WrongPrefix = QStringLiteral("Λανθασμένες  =  ");
+const QString QuestionPrefix = QStringLiteral("ΕΡΩΤΗΣΗ  ");
+const QString AttemptPrefix = QStringLiteral("Προσπάθειες ");
+const QString GoodLuck = QStringLiteral("Καλή επιτυχία");
+const QString TryAgain = QStringLiteral("λάθος ξαναπροσπάθησε");
+const QString Blank = QStringLiteral("  ");
+const QString CheckCaption = QStringLiteral("Έλεγχος");
+const QString StartCaption = QStringLiteral("Έναρξη");
+const QString EndCaption = QStringLiteral("Τέλος");
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const ExercisePlace& place, double points) {
+    return Controls::Label(parent, QString::fromLatin1(name), place.Left, place.Top, place.Width,
+                           place.Height, points);
+}
+} // namespace
+
+QString ExerciseWindow::Caption() {
+    return QStringLiteral("ΟΝΟΜΑΣΙΑ  ΣΤΟΙΧΕΙΩΝ ") + ProgramInfo::Credit();
+}
+
+ExerciseWindow::ExerciseWindow(const ExerciseDesign& design_)
+    : FixedWindow(QString::fromLatin1(design_.Name), {design_.ClientWidth, design_.ClientHeight},
+                  design_.Border, design_.Placement)
+    , design(design_) {
+    setWindowTitle(Caption());
+    Build();
+    BuildFocusOrder();
+}
+
+void ExerciseWindow::Build() {
+    QWidget* area = Client();
+    // The multiple-choice windows carry a small window font that no control uses.
+    area->setFont(Fonts::Arial(design.Input == AnswerInput::Options ? 7.8 : ControlFont));
+    if (design.MenuName)
+        connect(AddFileMenu(QString::fromUtf8(design.MenuName)), &QAction::triggered, this,
+                &QWidget::close);
+
+    const ExerciseLayout& layout = design.Layout;
+    Label1 = MakeLabel(area, "Label1", layout.Label1, ControlFont);
+    Label2 = MakeLabel(area, "Label2", layout.Label2, ControlFont);
+    Label3 = MakeLabel(area, "Label3", layout.Label3, ControlFont);
+    Label4 = MakeLabel(area, "Label4", layout.Label4, ControlFont);
+    Label5 = MakeLabel(area, "Label5", layout.Label5, FeedbackFont);
+    Label5->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label5->setLineWidth(1);
+    Label6 = MakeLabel(area, "Label6", layout.Label6, ControlFont);
+
+    const ExercisePlace& input = layout.Input;
+    if (design.Input == AnswerInput::Options) {
+        Frame1 = new QGroupBox(QStringLiteral("Επιλογή απάντησης"), area);
+        Frame1->setObjectName(QStringLiteral("Frame1"));
+        Frame1->setGeometry(Twips::Rect(input.Left, input.Top, input.Width, input.Height));
+        Frame1->setFont(Fonts::Arial(ControlFont));
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const ExercisePlace& place = exercise_designs::OptionPlaces[i];
+            auto* option = new QRadioButton(Frame1);
+            option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+            option->setGeometry(Twips::Rect(place.Left, place.Top, place.Width, place.Height));
+            option->setFont(Fonts::Arial(ControlFont));
+            options[i] = option;
+        }
+    } else {
+        Text1 = new QLineEdit(area);
+        Text1->setObjectName(QStringLiteral("Text1"));
+        Text1->setGeometry(Twips::Rect(input.Left, input.Top, input.Width, input.Height));
+        Text1->setFont(Fonts::Arial(FeedbackFont));
+        Text1->setMaxLength(std::numeric_limits<int>::max()); // the box has no limit of its own
+        // Symbols are Latin letters typed as they are: input methods and on-screen keyboards
+        // should neither capitalise nor predict. The verdict does not depend on this.
+        Text1->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhLatinOnly | Qt::ImhNoAutoUppercase |
+                                   Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    }
+
+    const ExercisePlace& at = layout.Buttons;
+    for (int n = 1; n <= 36; ++n) {
+        QPushButton* button = Controls::PushButton(
+            area, n == 1 ? QStringLiteral("command1") : QStringLiteral("Command%1").arg(n), at.Left,
+            at.Top, at.Width, at.Height, ControlFont);
+        buttons[std::size_t(n - 1)] = button;
+        if (n <= 35)
+            connect(button, &QPushButton::clicked, this, [this, n] { Check(n); });
+    }
+    connect(Command36(), &QPushButton::clicked, this, [this] {
+        if (IsLesson())
+            close();
+        else
+            StartTest();
+    });
+
+    Timer1 = new OneShotTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &OneShotTimer::Tick, this, &ExerciseWindow::Tick);
+}
+
+void ExerciseWindow::BuildFocusOrder() {
+    QList<QWidget*> order;
+    const auto addButtons = [&](int from, int to) {
+        const int step = from <= to ? 1 : -1;
+        for (int n = from; n != to + step; n += step)
+            order << buttons[std::size_t(n - 1)];
+    };
+    switch (design.Focus) {
+    case FocusOrder::OptionsAmongButtons:
+        order << options[0] << options[1] << options[2] << options[3];
+        addButtons(1, 4);
+        order << options[4];
+        addButtons(5, 32);
+        order << options[5];
+        addButtons(33, 36);
+        break;
+    case FocusOrder::ButtonsDownThenText:
+        addButtons(35, 1);
+        order << Text1 << Command36();
+        break;
+    case FocusOrder::StartThenTextThenUp:
+        order << Command36() << Text1;
+        addButtons(1, 35);
+        break;
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void ExerciseWindow::InitialFocus() {
+    // The first control of the tab order that is not hidden, as the toolkit would choose.
+    for (QWidget* widget = Client()->nextInFocusChain(); widget != Client();
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->isHidden() &&
+            !widget->objectName().isEmpty() && widget->parentWidget() &&
+            !widget->parentWidget()->isHidden()) {
+            widget->setFocus();
+            return;
+        }
+    }
+}
+
+void ExerciseWindow::closeEvent(QCloseEvent* event) {
+    // Deletion follows the close a moment later; no tick may slip in between.
+    Timer1->SetInterval(0);
+    FixedWindow::closeEvent(event);
+}
+
+void ExerciseWindow::ShowCorrect() {
+    Label2->setText(RightPrefix + QString::number(CorrectCount));
+}
+void ExerciseWindow::ShowWrong() {
+    Label6->setText(WrongPrefix + QString::number(WrongCount));
+}
+void ExerciseWindow::ShowAttempts() {
+    Label3->setText(AttemptPrefix + QString::number(AttemptCount));
+}
+void ExerciseWindow::ShowQuestionNo() {
+    Label4->setText(QuestionPrefix + QString::number(QuestionNo));
+}
+
+void ExerciseWindow::Load() {
+    CorrectCount = 0;
+    WrongCount = 0;
+    AttemptCount = 0;
+    QuestionNo = IsLesson() ? 1 : 0;
+    if (IsLesson())
+        Label1->setText(QuestionBank::PromptFor(1, design.Kind));
+    ShowCorrect();
+    ShowWrong();
+    ShowQuestionNo();
+    ShowAttempts();
+    Label5->setText(GoodLuck);
+    Controls::SetTextColour(Label5, QColor(255, 0, 0));
+    if (IsLesson() && !IsTyped()) {
+        const auto candidates = QuestionBank::CandidatesFor(1, design.Kind);
+        for (std::size_t i = 0; i < options.size(); ++i)
+            options[i]->setText(candidates[i]);
+    }
+    if (IsTyped())
+        Text1->clear();
+    for (int n = 1; n <= 35; ++n)
+        CheckButton(n)->setText(CheckCaption);
+    if (IsLesson()) {
+        CheckButton(1)->show();
+        for (int n = 2; n <= 36; ++n)
+            buttons[std::size_t(n - 1)]->hide();
+    } else {
+        Command36()->setText(StartCaption);
+        for (int n = 1; n <= 35; ++n)
+            CheckButton(n)->hide();
+        Command36()->show();
+        random.ReseedFromClock();
+    }
+}
+
+void ExerciseWindow::PoseQuestion(int question) {
+    if (IsLesson() && RestartCheckpoint(question))
+        return;
+    QuestionNo = Scoring::Increment(QuestionNo);
+    ShowQuestionNo();
+    Label1->setText(QuestionBank::PromptFor(question, design.Kind));
+    if (!IsTyped()) {
+        const auto candidates = QuestionBank::CandidatesFor(question, design.Kind);
+        for (std::size_t i = 0; i < options.size(); ++i)
+            options[i]->setText(candidates[i]);
+    }
+    CheckButton(question)->show();
+    if (IsLesson())
+        CheckButton(question - 1)->hide();
+}
+
+bool ExerciseWindow::RestartCheckpoint(int question) {
+    if (!Scoring::MustRestartBefore(question, WrongCount))
+        return false;
+    const char* text = design.RestartMessages[std::size_t(Scoring::CheckpointIndex(question))];
+    MessageBox::Show(this, QString::fromUtf8(text));
+    Load();
+    return true;
+}
+
+void ExerciseWindow::DrawQuestion() {
+    do {
+        RandomValue = random.Next();
+        DrawnIndex = Scoring::DrawnIndexFor(RandomValue);
+    } while (!Scoring::NamesAQuestion(DrawnIndex));
+    PoseQuestion(DrawnIndex);
+}
+
+void ExerciseWindow::StartTest() {
+    DrawQuestion();
+    Command36()->hide();
+}
+
+bool ExerciseWindow::IsRight(int question) const {
+    if (IsTyped())
+        return Text1->text() == QuestionBank::SymbolOf(question); // exact: case, spaces, all
+    return options[std::size_t(QuestionBank::RightPositionOf(question) - 1)]->isChecked();
+}
+
+void ExerciseWindow::Check(int question) {
+    AttemptCount = Scoring::Increment(AttemptCount);
+    ShowAttempts();
+    if (!IsRight(question)) {
+        WrongCount = Scoring::Increment(WrongCount);
+        Label5->setText(TryAgain);
+        ShowWrong();
+        return;
+    }
+    CorrectCount = Scoring::Increment(CorrectCount);
+    ShowCorrect();
+    Label5->setText(QuestionBank::RightAnswerTextFor(question, design.Kind));
+    if (!IsLesson()) {
+        CheckButton(question)->hide();
+        Timer1->SetInterval(FeedbackMilliseconds);
+        return;
+    }
+    if (!(design.Question18KeepsTimer && question == 18))
+        Timer1->SetInterval(FeedbackMilliseconds);
+    if (question < 35)
+        PoseQuestion(question + 1);
+    else
+        FinishLesson();
+}
+
+void ExerciseWindow::FinishLesson() {
+    FinalMessage();
+    Command36()->show();
+    CheckButton(35)->hide();
+    Command36()->setText(EndCaption);
+}
+
+void ExerciseWindow::FinalMessage() {
+    SuccessPercent = Scoring::SuccessPercent(WrongCount, QuestionNo);
+    MessageBox::Show(this, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ") +
+                               QString::number(SuccessPercent) + QStringLiteral("%"));
+}
+
+void ExerciseWindow::Tick() {
+    Label5->setText(Blank);
+    Timer1->SetInterval(0);
+    if (IsLesson()) {
+        if (IsTyped())
+            Text1->clear();
+        return;
+    }
+    if (QuestionNo == Scoring::TestLength) {
+        FinalMessage();
+        close();
+        return;
+    }
+    if (IsTyped())
+        Text1->clear();
+    DrawQuestion();
+}

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ExerciseDesign.h"
+#include "FixedWindow.h"
+#include "RandomSource.h"
+
+#include <array>
+
+class OneShotTimer;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The one implementation behind the four exercise windows: counters and their labels, the 35
+// stacked check buttons and the 36th, posing a question, the check step, the one-second
+// feedback timer, the lessons' restart checkpoints, the tests' draw and the final percentage.
+// A window differs from the others only through its design.
+class ExerciseWindow : public FixedWindow {
+    Q_OBJECT
+public:
+    explicit ExerciseWindow(const ExerciseDesign& design);
+
+    void Load() override;
+
+    static QString Caption();
+
+    const ExerciseDesign& Design() const { return design; }
+    qint16 Correct() const { return CorrectCount; }
+    qint16 Wrong() const { return WrongCount; }
+    qint16 Attempts() const { return AttemptCount; }
+    qint16 Question() const { return QuestionNo; }
+
+protected:
+    void InitialFocus() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool IsLesson() const { return design.Flow == ExerciseFlow::Lesson; }
+    bool IsTyped() const { return design.Input == AnswerInput::Typed; }
+    QPushButton* CheckButton(int question) const { return buttons[std::size_t(question - 1)]; }
+    QPushButton* Command36() const { return buttons[35]; }
+
+    void Build();
+    void BuildFocusOrder();
+
+    void PoseQuestion(int question);
+    bool RestartCheckpoint(int question);
+    void DrawQuestion();
+    void Check(int question);
+    bool IsRight(int question) const;
+    void Tick();
+    void FinalMessage();
+    void FinishLesson();
+    void StartTest();
+
+    void ShowCorrect();
+    void ShowWrong();
+    void ShowAttempts();
+    void ShowQuestionNo();
+
+    const ExerciseDesign& design;
+
+    qint16 CorrectCount = 0;
+    qint16 WrongCount = 0;
+    qint16 AttemptCount = 0;
+    qint16 QuestionNo = 0;
+    qint16 SuccessPercent = 0;
+    float RandomValue = 0;
+    qint16 DrawnIndex = 0;
+    RandomSource random;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, 6> options{}; // Option1..Option6
+    QLineEdit* Text1 = nullptr;
+    std::array<QPushButton*, 36> buttons{}; // command1, Command2 .. Command36
+    OneShotTimer* Timer1 = nullptr;
+};

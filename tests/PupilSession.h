@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ExerciseWindow.h"
+#include "OneShotTimer.h"
+#include "Program.h"
+#include "RandomSource.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <deque>
+#include <memory>
+
+// A pupil at the keyboard and mouse: opens exercises from the main window, ticks, types,
+// presses the one visible button and lets the feedback second pass. Message boxes are
+// recorded, the timer ticks only when told and the random source plays a script, so nothing
+// waits for real time.
+class PupilSession {
+public:
+    PupilSession();
+    ~PupilSession();
+
+    Program program;
+    ScriptedMessages messages;
+    std::deque<float> randomValues; // played by every test window; empty means "refuse"
+
+    // Chooses entry `kind` of the chooser and presses "Εύρεση".
+    ExerciseWindow* Open(int kind);
+    Form01* Main() const { return program.Find<Form01>(); }
+
+    // The names of the push buttons of the window that are not hidden.
+    static QStringList VisibleButtons(const ExerciseWindow* window);
+    static QString LabelText(const ExerciseWindow* window, const QString& label);
+
+    // Ticks OptionN (1..6).
+    static bool TickOption(ExerciseWindow* window, int option);
+    // Empties Text1 and types the text key by key.
+    static bool TypeAnswer(ExerciseWindow* window, const QString& text);
+    // Presses the one visible push button, whatever it is.
+    static bool Press(ExerciseWindow* window);
+    // Lets the pending feedback second pass; fails if no tick is pending.
+    static bool TickTimer(ExerciseWindow* window);
+    static bool TimerArmed(const ExerciseWindow* window);
+
+    // The question on screen: the number of the visible check button, or 0.
+    static int QuestionOnScreen(const ExerciseWindow* window);
+    // Answers the question on screen right or wrong through the window's own input.
+    static bool AnswerRight(ExerciseWindow* window);
+    static bool AnswerWrong(ExerciseWindow* window);
+
+private:
+    RandomSource::Script previousScript;
+};
