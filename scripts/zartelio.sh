@@ -16,7 +16,9 @@ esac
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
-[ "$mode" = test ] && packages+=(xvfb xauth)
+if [ "$mode" = test ]; then
+    packages+=(xvfb xauth)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -40,4 +42,5 @@ cmake --build "$build" --parallel
 if [ "$mode" = run ]; then
     exec "$build/app/zartelio"
 fi
+
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
