@@ -120,7 +120,7 @@ void ExerciseWindow::Build() {
 }
 
 void ExerciseWindow::BuildFocusOrder() {
-    QList<QWidget*> order;
+    QList<QWidget*>& order = focusOrder;
     const auto addButtons = [&](int from, int to) {
         const int step = from <= to ? 1 : -1;
         for (int n = from; n != to + step; n += step)
@@ -150,11 +150,8 @@ void ExerciseWindow::BuildFocusOrder() {
 
 void ExerciseWindow::InitialFocus() {
     // The first control of the tab order that is not hidden, as the toolkit would choose.
-    for (QWidget* widget = Client()->nextInFocusChain(); widget != Client();
-         widget = widget->nextInFocusChain()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->isHidden() &&
-            !widget->objectName().isEmpty() && widget->parentWidget() &&
-            !widget->parentWidget()->isHidden()) {
+    for (QWidget* widget : focusOrder) {
+        if (!widget->isHidden()) {
             widget->setFocus();
             return;
         }

@@ -83,4 +83,5 @@ private:
     QLineEdit* Text1 = nullptr;
     std::array<QPushButton*, 36> buttons{}; // command1, Command2 .. Command36
     OneShotTimer* Timer1 = nullptr;
+    QList<QWidget*> focusOrder;
 };
