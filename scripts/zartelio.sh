@@ -18,6 +18,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
+    packages+=(valgrind) # memcheck of one session of each exercise
 fi
 
 missing=()
@@ -44,3 +45,15 @@ if [ "$mode" = run ]; then
 fi
 
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+
+# The same suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
+# without recovery, so the first finding fails the run.
+sanitize=build-sanitize
+cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARTELIO_WERROR=ON \
+    -DZARTELIO_SANITIZE=ON
+cmake --build "$sanitize" --parallel
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$sanitize" --output-on-failure \
+    --parallel "$(nproc)"

@@ -42,7 +42,7 @@ ScriptedMessages::~ScriptedMessages() {
 }
 
 ModalCloser::ModalCloser() {
-    QTimer::singleShot(0, [this] { Poll(); });
+    QTimer::singleShot(0, &context, [this] { Poll(); });
 }
 
 void ModalCloser::Poll() {
@@ -50,7 +50,7 @@ void ModalCloser::Poll() {
     if (!box) {
         // The box may not be up yet; give up after a bounded number of turns of the loop.
         if (++polls < 1000)
-            QTimer::singleShot(0, [this] { Poll(); });
+            QTimer::singleShot(0, &context, [this] { Poll(); });
         return;
     }
     fired = true;

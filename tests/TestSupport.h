@@ -44,6 +44,7 @@ public:
 
 private:
     void Poll();
+    QObject context; // its going cancels the polls still queued
     bool fired = false;
     int polls = 0;
 };

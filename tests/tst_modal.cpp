@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PupilSession.h"
+
+#include <QTest>
+
+namespace {
+const QString Restart =
+    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή");
+
+#define PUPIL(step) QVERIFY2((step), #step)
+} // namespace
+
+// What only the real modal box shows: what is on screen under it, what the event loop
+// delivers while it is up, and that nothing goes on before OK.
+class TestModal : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        session = std::make_unique<PupilSession>();
+        scripted = MessageBox::Replace({}); // the real box from here on
+    }
+    void cleanup() {
+        MessageBox::Replace(scripted);
+        session.reset();
+        RunDeferredDeletes();
+        QVERIFY(OpenWindows().isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void restartMessageOverTheLessonThenQuestionOne() {
+        ExerciseWindow* lesson = session->Open(0);
+        for (int i = 0; i < 5; ++i)
+            PUPIL(PupilSession::AnswerWrong(lesson));
+        for (int k = 1; k <= 9; ++k)
+            PUPIL(PupilSession::AnswerRight(lesson));
+
+        ModalCloser closer;
+        QStringList underBox;
+        QString blankedUnderBox;
+        closer.beforeOk = [&] {
+            // The lesson as it stood when the checkpoint stopped it, question 10 answered.
+            underBox << PupilSession::LabelText(lesson, "Label4")
+                     << PupilSession::LabelText(lesson, "Label5")
+                     << PupilSession::VisibleButtons(lesson).join(u',');
+            // The feedback second ends while the box is up: its tick is delivered there.
+            PupilSession::TickTimer(lesson);
+            blankedUnderBox = PupilSession::LabelText(lesson, "Label5");
+        };
+        PUPIL(PupilSession::AnswerRight(lesson)); // question 10: the checkpoint
+        QVERIFY(closer.Fired());
+        QCOMPARE(closer.text, Restart);
+        QCOMPARE(underBox, (QStringList{"ΕΡΩΤΗΣΗ  10", "σωστά", "Command10"}));
+        QCOMPARE(blankedUnderBox, QStringLiteral("  "));
+        // After OK: question 1, all counters at 0, and the tick already spent.
+        QCOMPARE(PupilSession::QuestionOnScreen(lesson), 1);
+        QCOMPARE(PupilSession::LabelText(lesson, "Label4"), QStringLiteral("ΕΡΩΤΗΣΗ  1"));
+        QCOMPARE(PupilSession::LabelText(lesson, "Label6"), QStringLiteral("Λανθασμένες  =  0"));
+        QCOMPARE(PupilSession::LabelText(lesson, "Label5"), QStringLiteral("Καλή επιτυχία"));
+        QVERIFY(!PupilSession::TimerArmed(lesson));
+    }
+
+    void finalMessageWaitsWithTheLastCheckButtonShown() {
+        ExerciseWindow* lesson = session->Open(0);
+        for (int k = 1; k <= 34; ++k)
+            PUPIL(PupilSession::AnswerRight(lesson));
+        ModalCloser closer;
+        QStringList underBox;
+        closer.beforeOk = [&] { underBox = PupilSession::VisibleButtons(lesson); };
+        PUPIL(PupilSession::AnswerRight(lesson));
+        QVERIFY(closer.Fired());
+        QCOMPARE(closer.text, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  100%"));
+        QCOMPARE(underBox, QStringList{"Command35"});
+        QCOMPARE(PupilSession::VisibleButtons(lesson), QStringList{"Command36"});
+    }
+
+    void exitOfTheMainWindowEndsEverythingWithoutAMessage() {
+        ExerciseWindow* lesson = session->Open(0);
+        PUPIL(PupilSession::AnswerRight(lesson)); // a tick pending, a lesson under way
+        ModalCloser closer;
+        const int code = RunLoop([&] { Trigger(session->Main(), QStringLiteral("μνΑΕ")); });
+        QCOMPARE(code, 0);
+        QVERIFY(!closer.Fired());
+        RunDeferredDeletes();
+        QVERIFY(OpenWindows().isEmpty());
+    }
+
+private:
+    std::unique_ptr<PupilSession> session;
+    MessageBox::Handler scripted;
+};
+
+QTEST_MAIN(TestModal)
+#include "tst_modal.moc"
