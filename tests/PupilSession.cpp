@@ -127,3 +127,14 @@ bool PupilSession::AnswerWrong(ExerciseWindow* window) {
                            : TickOption(window, wrongOption);
     return ready && Press(window);
 }
+
+void SessionTest::init() {
+    session = std::make_unique<PupilSession>();
+}
+
+void SessionTest::cleanup() {
+    session.reset();
+    RunDeferredDeletes();
+    QVERIFY2(OpenWindows().isEmpty(), qPrintable(OpenWindowNames().join(u',')));
+    QVERIFY(!QApplication::activeModalWidget());
+}

@@ -55,3 +55,38 @@ public:
 private:
     RandomSource::Script previousScript;
 };
+
+// A fresh session for every test function; afterwards no window of the program is left.
+class SessionTest : public QObject {
+    Q_OBJECT
+protected slots:
+    void init();
+    void cleanup();
+
+protected:
+    std::unique_ptr<PupilSession> session;
+};
+
+// What the program says, as the pupil reads it.
+namespace said {
+inline const QString Final = QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ");
+inline const QString Notice = QStringLiteral(" Το πληκτρολόγιο   πρέπει  να  είναι  στα   Αγγλικά");
+inline const QString Restart5 =
+    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή");
+inline const QString Restart6 =
+    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .      Πρέπει να ξανααρχίσεις απο την αρχή");
+inline const QString Restart4 =
+    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .    Πρέπει να ξαναρχίσεις απο την αρχή");
+} // namespace said
+
+inline QString Text(const ExerciseWindow* window, const char* label) {
+    return PupilSession::LabelText(window, QString::fromLatin1(label));
+}
+
+// The value of the random source that draws question k.
+inline float Draws(int question) {
+    return (float(question) + 0.5f) / 36.0f;
+}
+
+// One step of the pupil's; the test stops at the first that could not be taken.
+#define PUPIL(step) QVERIFY2((step), #step)

@@ -23,8 +23,6 @@ bool Paste(ExerciseWindow* window, const QString& text) {
     box->paste();
     return box->text() == text; // the box keeps every character, so the verdict sees them all
 }
-
-#define PUPIL(step) QVERIFY2((step), #step)
 } // namespace
 
 // Text1 judged against hostile input: only the symbol itself is right, and a wrong answer
@@ -166,7 +164,7 @@ private:
     ExerciseWindow* Open(int kind) {
         ExerciseWindow* window = session->Open(kind);
         if (window && kind == 3) {
-            session->randomValues = {(1.0f + 0.5f) / 36.0f}; // question 1, "H"
+            session->randomValues = {Draws(1)}; // "H"
             if (!PupilSession::Press(window))
                 return nullptr;
         }

@@ -8,32 +8,9 @@
 #include <QMenuBar>
 #include <QTest>
 
-namespace {
-const QString Final = QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ");
-const QString Notice = QStringLiteral(" Το πληκτρολόγιο   πρέπει  να  είναι  στα   Αγγλικά");
-const QString Restart5 =
-    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή");
-const QString Restart6 =
-    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .      Πρέπει να ξανααρχίσεις απο την αρχή");
-const QString Restart4 =
-    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .    Πρέπει να ξαναρχίσεις απο την αρχή");
-
-QString Text(const ExerciseWindow* window, const char* label) {
-    return PupilSession::LabelText(window, QString::fromLatin1(label));
-}
-
-#define PUPIL(step) QVERIFY2((step), #step)
-} // namespace
-
-class TestLessons : public QObject {
+class TestLessons : public SessionTest {
     Q_OBJECT
 private slots:
-    void init() { session = std::make_unique<PupilSession>(); }
-    void cleanup() {
-        session.reset();
-        RunDeferredDeletes();
-        QVERIFY2(OpenWindows().isEmpty(), qPrintable(OpenWindowNames().join(u',')));
-    }
 
     void lessonOpensAtQuestionOne_data() {
         QTest::addColumn<int>("kind");
@@ -44,7 +21,7 @@ private slots:
         QFETCH(int, kind);
         ExerciseWindow* lesson = session->Open(kind);
         QVERIFY(lesson);
-        QCOMPARE(session->messages.Take(), kind == 1 ? QStringList{Notice} : QStringList{});
+        QCOMPARE(session->messages.Take(), kind == 1 ? QStringList{said::Notice} : QStringList{});
         QCOMPARE(Text(lesson, "Label1"),
                  QStringLiteral("Το σύμβολο του στοιχείου υδρογόνου είναι:"));
         QCOMPARE(Text(lesson, "Label2"), QStringLiteral("Σωστές  =  0"));
@@ -119,7 +96,7 @@ private slots:
             if (k < 35 && PupilSession::TimerArmed(lesson))
                 PUPIL(PupilSession::TickTimer(lesson));
         }
-        QCOMPARE(session->messages.Take(), QStringList{Final + "100%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + "100%"});
         QCOMPARE(buttonsUnderMessage, QStringList{"Command35"}); // the message comes first
         QCOMPARE(PupilSession::VisibleButtons(lesson), QStringList{"Command36"});
         QCOMPARE(Find<QPushButton>(lesson, "Command36")->text(), QStringLiteral("Τέλος"));
@@ -143,8 +120,8 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: the question comes
         for (int kind : {0, 1}) {
             const char* window = kind == 0 ? "Form1" : "Form2";
-            const QString texts[] = {Restart5, kind == 0 ? Restart5 : Restart6,
-                                     kind == 0 ? Restart5 : Restart4};
+            const QString texts[] = {said::Restart5, kind == 0 ? said::Restart5 : said::Restart6,
+                                     kind == 0 ? said::Restart5 : said::Restart4};
             int i = 0;
             for (int before : {11, 21, 31}) {
                 const int threshold = 4 * (i + 1);
@@ -222,7 +199,7 @@ private slots:
                     PUPIL(PupilSession::AnswerWrong(lesson));
             PUPIL(PupilSession::AnswerRight(lesson));
         }
-        QCOMPARE(session->messages.Take(), QStringList{Final + percent + "%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + percent + "%"});
         QCOMPARE(Text(lesson, "Label6"), QStringLiteral("Λανθασμένες  =  %1").arg(wrong));
     }
 
@@ -365,7 +342,7 @@ private slots:
             PUPIL(PupilSession::AnswerWrong(lesson));
         for (int k = 1; k <= 10; ++k)
             PUPIL(PupilSession::AnswerRight(lesson));
-        QCOMPARE(session->messages.Take(), QStringList{Restart5});
+        QCOMPARE(session->messages.Take(), QStringList{said::Restart5});
         QVERIFY(Find<QRadioButton>(lesson, "Option2")->isChecked());
         PUPIL(PupilSession::Press(lesson));
         QCOMPARE(PupilSession::QuestionOnScreen(lesson), 2);
@@ -380,10 +357,10 @@ private slots:
                     PUPIL(PupilSession::AnswerWrong(lesson));
             PUPIL(PupilSession::AnswerRight(lesson));
         }
-        QCOMPARE(session->messages.Take(), QStringList{Restart6});
+        QCOMPARE(session->messages.Take(), QStringList{said::Restart6});
         for (int k = 1; k <= 35; ++k)
             PUPIL(PupilSession::AnswerRight(lesson));
-        QCOMPARE(session->messages.Take(), QStringList{Final + "100%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + "100%"});
     }
 
     void closingDuringTheSecondDropsTheTick_data() {
@@ -422,7 +399,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("Form1") << 0 << QStringList{};
-        QTest::newRow("Form2 repeats the notice") << 1 << QStringList{Notice};
+        QTest::newRow("Form2 repeats the notice") << 1 << QStringList{said::Notice};
     }
     void launchingAnOpenLessonChangesNothing() {
         QFETCH(int, kind);
@@ -440,8 +417,6 @@ private slots:
     }
 
     void symbolLessonOpensOnlyAfterTheNoticesOk() {
-        ScriptedMessages* seam = &session->messages;
-        Q_UNUSED(seam);
         MessageBox::Handler scripted = MessageBox::Replace({}); // the real box
         ModalCloser closer;
         bool existedUnderNotice = true;
@@ -449,7 +424,7 @@ private slots:
         ExerciseWindow* lesson = session->Open(1);
         MessageBox::Replace(scripted);
         QVERIFY(closer.Fired());
-        QCOMPARE(closer.text, Notice);
+        QCOMPARE(closer.text, said::Notice);
         QVERIFY(!existedUnderNotice);
         QVERIFY(lesson && lesson->isVisible());
     }
@@ -464,7 +439,7 @@ private slots:
         // Far above every checkpoint: the lesson restarts instead of finishing.
         for (int k = 1; k <= 10; ++k)
             PUPIL(PupilSession::AnswerRight(lesson));
-        QCOMPARE(session->messages.Take(), QStringList{Restart5});
+        QCOMPARE(session->messages.Take(), QStringList{said::Restart5});
         QCOMPARE(lesson->Wrong(), qint16(0));
     }
 
@@ -478,11 +453,8 @@ private slots:
             check->click();
         for (int k = 32; k <= 35; ++k)
             PUPIL(PupilSession::AnswerRight(lesson));
-        QCOMPARE(session->messages.Take(), QStringList{Final + "-32768%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + "-32768%"});
     }
-
-private:
-    std::unique_ptr<PupilSession> session;
 };
 
 QTEST_MAIN(TestLessons)

@@ -3,13 +3,6 @@
 
 #include <QTest>
 
-namespace {
-const QString Restart =
-    QStringLiteral("Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή");
-
-#define PUPIL(step) QVERIFY2((step), #step)
-} // namespace
-
 // What only the real modal box shows: what is on screen under it, what the event loop
 // delivers while it is up, and that nothing goes on before OK.
 class TestModal : public QObject {
@@ -48,7 +41,7 @@ private slots:
         };
         PUPIL(PupilSession::AnswerRight(lesson)); // question 10: the checkpoint
         QVERIFY(closer.Fired());
-        QCOMPARE(closer.text, Restart);
+        QCOMPARE(closer.text, said::Restart5);
         QCOMPARE(underBox, (QStringList{"ΕΡΩΤΗΣΗ  10", "σωστά", "Command10"}));
         QCOMPARE(blankedUnderBox, QStringLiteral("  "));
         // After OK: question 1, all counters at 0, and the tick already spent.

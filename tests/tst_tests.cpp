@@ -7,31 +7,9 @@
 #include <QMenuBar>
 #include <QTest>
 
-namespace {
-const QString Final = QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ");
-const QString Notice = QStringLiteral(" Το πληκτρολόγιο   πρέπει  να  είναι  στα   Αγγλικά");
-
-// The value of the random source that draws question k.
-float Draws(int question) {
-    return (float(question) + 0.5f) / 36.0f;
-}
-
-QString Text(const ExerciseWindow* window, const char* label) {
-    return PupilSession::LabelText(window, QString::fromLatin1(label));
-}
-
-#define PUPIL(step) QVERIFY2((step), #step)
-} // namespace
-
-class TestTests : public QObject {
+class TestTests : public SessionTest {
     Q_OBJECT
 private slots:
-    void init() { session = std::make_unique<PupilSession>(); }
-    void cleanup() {
-        session.reset();
-        RunDeferredDeletes();
-        QVERIFY2(OpenWindows().isEmpty(), qPrintable(OpenWindowNames().join(u',')));
-    }
 
     void testOpensReady_data() {
         QTest::addColumn<int>("kind");
@@ -47,7 +25,7 @@ private slots:
         };
         ExerciseWindow* test = session->Open(kind);
         QVERIFY(test);
-        QCOMPARE(session->messages.Take(), kind == 3 ? QStringList{Notice} : QStringList{});
+        QCOMPARE(session->messages.Take(), kind == 3 ? QStringList{said::Notice} : QStringList{});
         QCOMPARE(openUnderNotice, kind == 3); // the notice comes over the loaded window
         QCOMPARE(Text(test, "Label1"), QString());
         QCOMPARE(Text(test, "Label2"), QStringLiteral("Σωστές  =  0"));
@@ -153,7 +131,7 @@ private slots:
                     QVERIFY(Find<QLineEdit>(test, "Text1")->text().isEmpty());
             }
         }
-        QCOMPARE(session->messages.Take(), QStringList{Final + "100%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + "100%"});
         session->messages.whileShown = nullptr;
         if (kind == 3) // the last answer is still in the box under the message
             QCOMPARE(boxUnderFinal, QuestionBank::SymbolOf(25));
@@ -196,7 +174,7 @@ private slots:
             PUPIL(PupilSession::AnswerRight(test));
             PUPIL(PupilSession::TickTimer(test));
         }
-        QCOMPARE(session->messages.Take(), QStringList{Final + percent + "%"});
+        QCOMPARE(session->messages.Take(), QStringList{said::Final + percent + "%"});
     }
 
     void closingDuringThePauseDropsTheTick_data() {
@@ -307,7 +285,7 @@ private slots:
         ExerciseWindow* test = session->Open(3);
         MessageBox::Replace(scripted);
         QVERIFY(closer.Fired());
-        QCOMPARE(closer.text, Notice);
+        QCOMPARE(closer.text, said::Notice);
         QVERIFY(loadedUnderNotice);
         QVERIFY(test);
     }
@@ -330,14 +308,11 @@ private slots:
         PUPIL(PupilSession::TickTimer(test));
         MessageBox::Replace(scripted);
         QVERIFY(closer.Fired());
-        QCOMPARE(closer.text, Final + "100%");
+        QCOMPARE(closer.text, said::Final + "100%");
         QVERIFY(openUnderMessage);
         RunDeferredDeletes();
         QVERIFY(!guard);
     }
-
-private:
-    std::unique_ptr<PupilSession> session;
 };
 
 QTEST_MAIN(TestTests)
