@@ -98,6 +98,12 @@ Form01::Form01(Program& program_)
         setTabOrder(previous, *cell);
         previous = *cell;
     }
+
+    // Screen readers: the two cells with neither caption nor tooltip are still on the Tab
+    // path; named for what the pupil sees there, they are not announced as bare buttons.
+    for (const ElementCell& cell : PeriodicTable::Cells)
+        if (!cell.Caption)
+            cells[cell.Number - 1]->setAccessibleName(QStringLiteral("κενή θέση"));
 }
 
 void Form01::Load() {

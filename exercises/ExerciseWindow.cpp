@@ -117,6 +117,10 @@ void ExerciseWindow::Build() {
     Timer1 = new OneShotTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &OneShotTimer::Tick, this, &ExerciseWindow::Tick);
+
+    // Screen readers name the answer box after the prompt, which is what the pupil answers.
+    if (Text1)
+        Label1->setBuddy(Text1);
 }
 
 void ExerciseWindow::BuildFocusOrder() {

@@ -18,6 +18,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
+    packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
     packages+=(desktop-file-utils appstream) # validators
     packages+=(valgrind) # memcheck of one session of each exercise
 fi
