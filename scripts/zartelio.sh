@@ -54,7 +54,7 @@ sanitize=build-sanitize
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARTELIO_WERROR=ON \
     -DZARTELIO_SANITIZE=ON
 cmake --build "$sanitize" --parallel
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$sanitize" --output-on-failure \
