@@ -10,6 +10,7 @@
 #include "ProgramInfo.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <map>
 
 namespace {
 const QColor Background(0, 255, 125);
@@ -156,15 +158,27 @@ void Form01::Launch() {
 }
 
 void Form01::PaintCellFaces() {
-    const QPalette palette = QGuiApplication::palette();
-    for (const ElementCell& cell : PeriodicTable::Cells)
-        Controls::SetButtonFace(cells[cell.Number - 1],
-                                SystemColours::Resolve(cell.Colour, palette));
+    // One shared palette per colour role: the style caches a painted face per palette, so 118
+    // palettes of their own cost 118 faces to paint and keep. A shared palette inherits nothing,
+    // so it carries the window's background, which the cells would inherit from the load step.
+    QPalette natural = QApplication::palette(cells[0]);
+    natural.setColor(QPalette::Window, Background);
+    const QPalette theme = QGuiApplication::palette();
+    std::map<SystemColour, QPalette> faces;
+    for (const ElementCell& cell : PeriodicTable::Cells) {
+        auto face = faces.find(cell.Colour);
+        if (face == faces.end()) {
+            const QColor colour = SystemColours::Resolve(cell.Colour, theme);
+            face = faces.emplace(cell.Colour, Controls::ButtonFace(natural, colour)).first;
+        }
+        cells[cell.Number - 1]->setPalette(face->second);
+    }
 }
 
 void Form01::changeEvent(QEvent* event) {
-    // The faces follow the desktop theme, also when it changes while the window is open.
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // The faces follow the desktop theme, also when it changes while the window is open. A new
+    // theme reaches this window, which inherits the application's palette, as a PaletteChange.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         PaintCellFaces();
     FixedWindow::changeEvent(event);
 }

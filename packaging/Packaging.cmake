@@ -35,7 +35,7 @@ if(ZARTELIO_TESTS)
         set_tests_properties(packaging_desktop_entry PROPERTIES
                              FAIL_REGULAR_EXPRESSION "(error|warning): ")
     else()
-        message(STATUS "desktop-file-validate not found (Debian: desktop-file-utils): "
+        zartelio_tool_missing("desktop-file-validate not found (Debian: desktop-file-utils): "
                        "the desktop entry is not validated")
     endif()
 
@@ -50,7 +50,7 @@ if(ZARTELIO_TESTS)
                  COMMAND ${APPSTREAMCLI} validate-tree --no-net ${ZARTELIO_PACKAGING_TREE})
         set_tests_properties(packaging_metainfo_tree PROPERTIES FIXTURES_REQUIRED packaging_tree)
     else()
-        message(STATUS "appstreamcli not found (Debian: appstream): "
+        zartelio_tool_missing("appstreamcli not found (Debian: appstream): "
                        "the AppStream metainfo is not validated")
     endif()
 endif()

@@ -43,8 +43,13 @@ void Controls::SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-void Controls::SetButtonFace(QPushButton* button, const QColor& colour) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, colour);
-    button->setPalette(palette);
+QPalette Controls::ButtonFace(QPalette natural, const QColor& colour) {
+    // Setting every brush marks it as the palette's own, which is what keeps a widget's copy of
+    // it shared instead of merged with its parent's into a palette of its own.
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            natural.setBrush(QPalette::ColorGroup(group), QPalette::ColorRole(role),
+                             natural.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)));
+    natural.setColor(QPalette::Button, colour);
+    return natural;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 class QLabel;
@@ -23,5 +24,8 @@ public:
     // Opaque backgrounds and text colours go through the palette, which keeps theming intact.
     static void SetBackground(QWidget* widget, const QColor& colour);
     static void SetTextColour(QWidget* widget, const QColor& colour);
-    static void SetButtonFace(QPushButton* button, const QColor& colour);
+    // A complete palette for buttons whose face is painted in colour: it inherits nothing, so
+    // buttons given the same one share it, and the style paints their face once for all of
+    // them instead of once per button. natural is the palette they would inherit otherwise.
+    static QPalette ButtonFace(QPalette natural, const QColor& colour);
 };

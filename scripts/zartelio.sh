@@ -19,7 +19,7 @@ packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
-    packages+=(desktop-file-utils appstream) # validators
+    packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
 fi
 
@@ -32,14 +32,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+    # Through env: sudo would drop the variable from its own environment.
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
         "${missing[@]}"
 fi
 
 build=build-release
 werror=OFF
 [ "$mode" = test ] && werror=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR="$werror"
+require=OFF
+[ "$mode" = test ] && require=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR="$werror" \
+    -DZARTELIO_REQUIRE_TEST_TOOLS="$require"
 cmake --build "$build" --parallel
 
 if [ "$mode" = run ]; then
@@ -52,7 +56,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parall
 # without recovery, so the first finding fails the run.
 sanitize=build-sanitize
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARTELIO_WERROR=ON \
-    -DZARTELIO_SANITIZE=ON
+    -DZARTELIO_SANITIZE=ON -DZARTELIO_REQUIRE_TEST_TOOLS=ON
 cmake --build "$sanitize" --parallel
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

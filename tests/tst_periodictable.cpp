@@ -174,6 +174,25 @@ private slots:
         }
     }
 
+    void cellFacesFollowAThemeChange() {
+        Form01* form = program->Show<Form01>();
+        const QPalette original = QGuiApplication::palette();
+        QPalette theme = original;
+        theme.setColor(QPalette::Button, QColor(10, 20, 30));
+        theme.setColor(QPalette::Light, QColor(40, 50, 60));
+        theme.setColor(QPalette::Dark, QColor(70, 80, 90));
+        theme.setColor(QPalette::Shadow, QColor(1, 2, 3));
+        theme.setColor(QPalette::HighlightedText, QColor(4, 5, 6));
+        QApplication::setPalette(theme);
+        QCoreApplication::processEvents();
+        for (const ElementCell& cell : PeriodicTable::Cells) {
+            auto* button = Find<QPushButton>(form, QStringLiteral("Command%1").arg(cell.Number));
+            QCOMPARE(button->palette().color(QPalette::Button),
+                     SystemColours::Resolve(cell.Colour, theme));
+        }
+        QApplication::setPalette(original);
+    }
+
     void headingsSitAboveTheTopCellOfTheirGroup() {
         // Group g's heading ends just above its top cell (at most the cells' 12-twip overlap
         // into it): period 1 for groups 1 and 18, period 2 for 2 and 13..17, period 4 for 3..12.
