@@ -21,6 +21,7 @@ if [ "$mode" = test ]; then
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
     packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
+    packages+=(librapidcheck-dev) # random sessions
 fi
 
 missing=()
