@@ -24,19 +24,7 @@ if [ "$mode" = test ]; then
     packages+=(librapidcheck-dev) # random sessions
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update
-    # Through env: sudo would drop the variable from its own environment.
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        "${missing[@]}"
-fi
+scripts/install-missing.sh "${packages[@]}"
 
 build=build-release
 werror=OFF

@@ -138,3 +138,16 @@ void SessionTest::cleanup() {
     QVERIFY2(OpenWindows().isEmpty(), qPrintable(OpenWindowNames().join(u',')));
     QVERIFY(!QApplication::activeModalWidget());
 }
+
+void AddTypedAnswersForHydrogen() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("the symbol") << "H" << true;
+    QTest::newRow("lower case") << "h" << false;
+    QTest::newRow("trailing space") << "H " << false;
+    QTest::newRow("leading space") << " H" << false;
+    QTest::newRow("Greek capital eta") << "\u0397" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("the element's name") << "υδρογόνο" << false;
+    QTest::newRow("doubled") << "HH" << false;
+}

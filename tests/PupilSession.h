@@ -83,6 +83,10 @@ inline QString Text(const ExerciseWindow* window, const char* label) {
     return PupilSession::LabelText(window, QString::fromLatin1(label));
 }
 
+// The rows of a _data() function: texts a pupil might type for hydrogen's "H" (columns
+// "typed" and "right"); only the symbol itself is right.
+void AddTypedAnswersForHydrogen();
+
 // The value of the random source that draws question k.
 inline float Draws(int question) {
     return (float(question) + 0.5f) / 36.0f;

@@ -224,17 +224,7 @@ private slots:
         QCOMPARE(PupilSession::QuestionOnScreen(test), 2);
     }
 
-    void typedAnswerIsComparedExactly_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("right");
-        QTest::newRow("the symbol") << "H" << true;
-        QTest::newRow("lower case") << "h" << false;
-        QTest::newRow("trailing space") << "H " << false;
-        QTest::newRow("leading space") << " H" << false;
-        QTest::newRow("Greek capital eta") << "\u0397" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("the element's name") << "υδρογόνο" << false;
-    }
+    void typedAnswerIsComparedExactly_data() { AddTypedAnswersForHydrogen(); }
     void typedAnswerIsComparedExactly() {
         QFETCH(QString, typed);
         QFETCH(bool, right);
