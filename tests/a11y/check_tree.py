@@ -25,7 +25,7 @@ import tempfile
 import time
 
 SKIPPED = 77
-WAIT_SECONDS = 20
+WAIT_SECONDS = 45  # generous: a sanitizer build on a busy two-core machine starts slowly
 
 NO_CHOICE = "Διάλεξε πρώτα  κάποια κατηγορία"
 NOTICE = " Το πληκτρολόγιο   πρέπει  να  είναι  στα   Αγγλικά"
