@@ -73,14 +73,14 @@ Form01::Form01(Program& program_)
     }
     PaintCellFaces();
 
-    for (const GridLabel& spec : PeriodicTable::Labels) {
+    for (const GridLabel& row : PeriodicTable::Labels) {
         QLabel* label =
-            Controls::Label(area, QStringLiteral("Label%1").arg(spec.Number), spec.Left, spec.Top,
-                            spec.Width, spec.Height, spec.FontPoints,
-                            spec.Alignment == LabelAlignment::Centred ? Controls::Align::Centred
-                                                                      : Controls::Align::Left);
-        label->setText(QString::fromUtf8(spec.Text));
-        labels[spec.Number - 1] = label;
+            Controls::Label(area, QStringLiteral("Label%1").arg(row.Number), row.Left, row.Top,
+                            row.Width, row.Height, row.FontPoints,
+                            row.Alignment == LabelAlignment::Centred ? Controls::Align::Centred
+                                                                     : Controls::Align::Left);
+        label->setText(QString::fromUtf8(row.Text));
+        labels[row.Number - 1] = label;
     }
 
     Line1 = new QFrame(area);

@@ -213,18 +213,18 @@ private slots:
     void labelsAndLineAreBuilt() {
         Form01* form = program->Show<Form01>();
         const QColor green(0, 255, 125);
-        for (const GridLabel& spec : PeriodicTable::Labels) {
-            auto* label = Find<QLabel>(form, QStringLiteral("Label%1").arg(spec.Number));
+        for (const GridLabel& row : PeriodicTable::Labels) {
+            auto* label = Find<QLabel>(form, QStringLiteral("Label%1").arg(row.Number));
             QVERIFY(label);
-            QCOMPARE(label->text(), QString::fromUtf8(spec.Text));
-            QCOMPARE(label->geometry(), Twips::Rect(spec.Left, spec.Top, spec.Width, spec.Height));
-            QCOMPARE(label->font().pointSizeF(), spec.FontPoints);
+            QCOMPARE(label->text(), QString::fromUtf8(row.Text));
+            QCOMPARE(label->geometry(), Twips::Rect(row.Left, row.Top, row.Width, row.Height));
+            QCOMPARE(label->font().pointSizeF(), row.FontPoints);
             QVERIFY(label->autoFillBackground());
             QCOMPARE(label->palette().color(QPalette::Window), green);
             QCOMPARE(label->textFormat(), Qt::PlainText);
             QVERIFY(label->wordWrap());
             QCOMPARE(bool(label->alignment() & Qt::AlignHCenter),
-                     spec.Alignment == LabelAlignment::Centred);
+                     row.Alignment == LabelAlignment::Centred);
         }
         auto* title = Find<QLabel>(form, QStringLiteral("Label1"));
         QVERIFY(title);
