@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -163,7 +162,7 @@ void Form01::PaintCellFaces() {
     // so it carries the window's background, which the cells would inherit from the load step.
     QPalette natural = QApplication::palette(cells[0]);
     natural.setColor(QPalette::Window, Background);
-    const QPalette theme = QGuiApplication::palette();
+    const QPalette theme = QApplication::palette();
     std::map<SystemColour, QPalette> faces;
     for (const ElementCell& cell : PeriodicTable::Cells) {
         auto face = faces.find(cell.Colour);
@@ -176,9 +175,9 @@ void Form01::PaintCellFaces() {
 }
 
 void Form01::changeEvent(QEvent* event) {
-    // The faces follow the desktop theme, also when it changes while the window is open. A new
-    // theme reaches this window, which inherits the application's palette, as a PaletteChange.
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+    // The faces follow the desktop theme, also when it changes while the window is open: the
+    // window inherits the application's palette, so a new theme reaches it as a PaletteChange.
+    if (event->type() == QEvent::PaletteChange)
         PaintCellFaces();
     FixedWindow::changeEvent(event);
 }

@@ -181,6 +181,12 @@ void ExerciseWindow::ShowQuestionNo() {
     Label4->setText(QuestionPrefix + QString::number(QuestionNo));
 }
 
+void ExerciseWindow::ShowCandidates(int question) {
+    const auto candidates = QuestionBank::CandidatesFor(question, design.Kind);
+    for (std::size_t i = 0; i < options.size(); ++i)
+        options[i]->setText(candidates[i]);
+}
+
 void ExerciseWindow::Load() {
     CorrectCount = 0;
     WrongCount = 0;
@@ -194,11 +200,8 @@ void ExerciseWindow::Load() {
     ShowAttempts();
     Label5->setText(GoodLuck);
     Controls::SetTextColour(Label5, QColor(255, 0, 0));
-    if (IsLesson() && !IsTyped()) {
-        const auto candidates = QuestionBank::CandidatesFor(1, design.Kind);
-        for (std::size_t i = 0; i < options.size(); ++i)
-            options[i]->setText(candidates[i]);
-    }
+    if (IsLesson() && !IsTyped())
+        ShowCandidates(1);
     if (IsTyped())
         Text1->clear();
     for (int n = 1; n <= 35; ++n)
@@ -222,11 +225,8 @@ void ExerciseWindow::PoseQuestion(int question) {
     QuestionNo = Scoring::Increment(QuestionNo);
     ShowQuestionNo();
     Label1->setText(QuestionBank::PromptFor(question, design.Kind));
-    if (!IsTyped()) {
-        const auto candidates = QuestionBank::CandidatesFor(question, design.Kind);
-        for (std::size_t i = 0; i < options.size(); ++i)
-            options[i]->setText(candidates[i]);
-    }
+    if (!IsTyped())
+        ShowCandidates(question);
     CheckButton(question)->show();
     if (IsLesson())
         CheckButton(question - 1)->hide();

@@ -60,6 +60,7 @@ private:
     void ShowWrong();
     void ShowAttempts();
     void ShowQuestionNo();
+    void ShowCandidates(int question);
 
     const ExerciseDesign& design;
 

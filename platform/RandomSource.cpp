@@ -11,10 +11,6 @@ RandomSource::Script& InstalledScript() {
 }
 } // namespace
 
-RandomSource::RandomSource() {
-    ReseedFromClock();
-}
-
 float RandomSource::Next() {
     if (const auto& script = InstalledScript())
         return script();

@@ -6,11 +6,10 @@
 #include <functional>
 #include <random>
 
-// Uniform single-precision values in [0, 1), reseeded from the clock when a test opens.
+// Uniform single-precision values in [0, 1). Its owner seeds it: a test window reseeds it from
+// the clock at every load, so constructing one costs no clock reading.
 class RandomSource {
 public:
-    RandomSource();
-
     float Next();
     void ReseedFromClock();
     void Seed(std::uint32_t seed);

@@ -151,3 +151,23 @@ void AddTypedAnswersForHydrogen() {
     QTest::newRow("the element's name") << "υδρογόνο" << false;
     QTest::newRow("doubled") << "HH" << false;
 }
+
+namespace {
+void AddKinds(std::initializer_list<int> kinds) {
+    static const char* const names[] = {"multiple-choice lesson", "symbol-writing lesson",
+                                        "multiple-choice test", "symbol-writing test"};
+    QTest::addColumn<int>("kind");
+    for (int kind : kinds)
+        QTest::newRow(names[kind]) << kind;
+}
+} // namespace
+
+void AddLessonKinds() {
+    AddKinds({0, 1});
+}
+void AddTestKinds() {
+    AddKinds({2, 3});
+}
+void AddTypedKinds() {
+    AddKinds({1, 3});
+}

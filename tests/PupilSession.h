@@ -83,6 +83,11 @@ inline QString Text(const ExerciseWindow* window, const char* label) {
     return PupilSession::LabelText(window, QString::fromLatin1(label));
 }
 
+// The rows of a _data() function with one column "kind": the named exercise windows.
+void AddLessonKinds(); // 0 and 1
+void AddTestKinds();   // 2 and 3
+void AddTypedKinds();  // 1 and 3
+
 // The rows of a _data() function: texts a pupil might type for hydrogen's "H" (columns
 // "typed" and "right"); only the symbol itself is right.
 void AddTypedAnswersForHydrogen();

@@ -89,11 +89,7 @@ private slots:
         QCOMPARE(window->Correct(), qint16(1));
     }
 
-    void megabytePasteIsJustWrong_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("Form2") << 1;
-        QTest::newRow("Form5") << 3;
-    }
+    void megabytePasteIsJustWrong_data() { AddTypedKinds(); }
     void megabytePasteIsJustWrong() {
         QFETCH(int, kind);
         ExerciseWindow* window = Open(kind);
@@ -104,11 +100,7 @@ private slots:
         QCOMPARE(Find<QLineEdit>(window, "Text1")->text().size(), huge.size());
     }
 
-    void generatedTextsAreRightOnlyWhenExactlyTheSymbol_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("Form2") << 1;
-        QTest::newRow("Form5") << 3;
-    }
+    void generatedTextsAreRightOnlyWhenExactlyTheSymbol_data() { AddTypedKinds(); }
     void generatedTextsAreRightOnlyWhenExactlyTheSymbol() {
         // A fixed seed keeps a failure reproducible; the row name and index say which text.
         QFETCH(int, kind);

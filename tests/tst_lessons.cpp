@@ -12,11 +12,7 @@ class TestLessons : public SessionTest {
     Q_OBJECT
 private slots:
 
-    void lessonOpensAtQuestionOne_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("multiple choice") << 0;
-        QTest::newRow("symbol writing") << 1;
-    }
+    void lessonOpensAtQuestionOne_data() { AddLessonKinds(); }
     void lessonOpensAtQuestionOne() {
         QFETCH(int, kind);
         ExerciseWindow* lesson = session->Open(kind);
@@ -75,11 +71,7 @@ private slots:
         }
     }
 
-    void lessonRightThroughoutEndsWithAHundred_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("multiple choice") << 0;
-        QTest::newRow("symbol writing") << 1;
-    }
+    void lessonRightThroughoutEndsWithAHundred_data() { AddLessonKinds(); }
     void lessonRightThroughoutEndsWithAHundred() {
         QFETCH(int, kind);
         ExerciseWindow* lesson = session->Open(kind);

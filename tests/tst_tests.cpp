@@ -11,11 +11,7 @@ class TestTests : public SessionTest {
     Q_OBJECT
 private slots:
 
-    void testOpensReady_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("multiple choice") << 2;
-        QTest::newRow("symbol writing") << 3;
-    }
+    void testOpensReady_data() { AddTestKinds(); }
     void testOpensReady() {
         QFETCH(int, kind);
         bool openUnderNotice = false;
@@ -58,11 +54,7 @@ private slots:
         }
     }
 
-    void valuesOutsideTheQuestionsAreDrawnAgain_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("multiple choice") << 2;
-        QTest::newRow("symbol writing") << 3;
-    }
+    void valuesOutsideTheQuestionsAreDrawnAgain_data() { AddTestKinds(); }
     void valuesOutsideTheQuestionsAreDrawnAgain() {
         QFETCH(int, kind);
         ExerciseWindow* test = session->Open(kind);
@@ -93,11 +85,7 @@ private slots:
         QCOMPARE(test->Correct(), qint16(2));
     }
 
-    void fifteenQuestionsThenTheWindowCloses_data() {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("multiple choice") << 2;
-        QTest::newRow("symbol writing") << 3;
-    }
+    void fifteenQuestionsThenTheWindowCloses_data() { AddTestKinds(); }
     void fifteenQuestionsThenTheWindowCloses() {
         QFETCH(int, kind);
         ExerciseWindow* test = session->Open(kind);
