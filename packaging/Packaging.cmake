@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What a desktop needs to list, show and start the program, and the Debian package that carries it.
+# What a desktop needs to list, show and start the program, its manual pages, and the checks of
+# the Debian package that carries it (debian/ at the top).
 set(ZARTELIO_APP_ID org.zartelio.Zartelio)
 set(ZARTELIO_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -10,6 +11,11 @@ install(FILES ${ZARTELIO_PACKAGING_DIR}/${ZARTELIO_APP_ID}.metainfo.xml
 install(DIRECTORY ${ZARTELIO_PACKAGING_DIR}/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN "*.svg" PATTERN "*.png")
+# zartelio(1) in English and in Greek, the program's language.
+set(ZARTELIO_MAN_DIR ${PROJECT_SOURCE_DIR}/docs/man)
+install(FILES ${ZARTELIO_MAN_DIR}/zartelio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZARTELIO_MAN_DIR}/zartelio.el.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/el/man1
+        RENAME zartelio.1)
 
 if(ZARTELIO_TESTS)
     # The tree a package would hold, installed into the build folder for the checks below.
@@ -42,44 +48,50 @@ if(ZARTELIO_TESTS)
     find_program(APPSTREAMCLI appstreamcli)
     if(APPSTREAMCLI)
         # Exits non-zero on errors and warnings alike; --no-net leaves the screenshot links alone.
+        # Pedantic hints (P:) may pass: the one left is the upper case in the id, which the
+        # desktop file's name shares and which therefore stays.
         add_test(NAME packaging_metainfo
-                 COMMAND ${APPSTREAMCLI} validate --no-net
+                 COMMAND ${APPSTREAMCLI} validate --pedantic --no-net
                          ${ZARTELIO_PACKAGING_DIR}/${ZARTELIO_APP_ID}.metainfo.xml)
         # The installed tree: the metainfo must find the desktop entry its launchable names.
         add_test(NAME packaging_metainfo_tree
-                 COMMAND ${APPSTREAMCLI} validate-tree --no-net ${ZARTELIO_PACKAGING_TREE})
+                 COMMAND ${APPSTREAMCLI} validate-tree --pedantic --no-net
+                         ${ZARTELIO_PACKAGING_TREE})
         set_tests_properties(packaging_metainfo_tree PROPERTIES FIXTURES_REQUIRED packaging_tree)
+        set_tests_properties(packaging_metainfo packaging_metainfo_tree PROPERTIES
+                             FAIL_REGULAR_EXPRESSION "(^|\n)[EW]: ")
     else()
         zartelio_tool_missing("appstreamcli not found (Debian: appstream): "
                        "the AppStream metainfo is not validated")
     endif()
-endif()
 
-# cpack -G DEB in the build folder makes zartelio_<version>-1_<arch>.deb.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME zartelio)
-set(CPACK_PACKAGE_VENDOR "Zartelio team")
-set(CPACK_PACKAGE_CONTACT "Zartelio team <zartelio@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "learn the symbols of the chemical elements (Greek)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A teaching program for secondary-school chemistry with a Greek interface.\n"
-    "Its main window shows the periodic table as 118 element buttons with the\n"
-    "Greek names as tooltips. Two lessons and two tests ask for the symbols of\n"
-    "35 common elements, count right and wrong answers and end with the success\n"
-    "percentage. It needs no network and keeps no files.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://zartelio.example.org/")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-# The Qt libraries come from dpkg-shlibdeps; the fonts are run-time needs it cannot see. The
-# fixed layout is measured in Arial, and Liberation Sans is the Debian font with Arial's metrics
-# and Greek letters (DejaVu Sans, say, is wider and would overflow more of the fixed sizes).
-# Menus and message boxes take the desktop's sans-serif, which fontconfig resolves to Liberation
-# Mono when Liberation is the only font installed, hence DejaVu Sans as a recommendation.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation | fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
-include(CPack)
+    # Both manual pages format without a warning, name the project's version and describe every
+    # option that --help lists.
+    find_program(ZARTELIO_MAN man)
+    if(ZARTELIO_MAN)
+        add_test(NAME packaging_manpages
+                 COMMAND bash ${ZARTELIO_PACKAGING_DIR}/check-manpages.sh $<TARGET_FILE:zartelio>
+                         ${PROJECT_VERSION} ${ZARTELIO_MAN_DIR}/zartelio.1
+                         ${ZARTELIO_MAN_DIR}/zartelio.el.1)
+        set_tests_properties(packaging_manpages PROPERTIES TIMEOUT 60)
+    else()
+        zartelio_tool_missing("man not found (Debian: man-db): the manual pages are not checked")
+    endif()
+
+    # The Debian package, built from a copy of the source tree as a fresh machine builds it, then
+    # lintian on it. Heavy, so in the Release pass only.
+    if(NOT ZARTELIO_SANITIZE)
+        find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
+        find_program(LINTIAN lintian)
+        find_program(DH dh)
+        if(DPKG_BUILDPACKAGE AND LINTIAN AND DH)
+            add_test(NAME package_debian
+                     COMMAND bash ${ZARTELIO_PACKAGING_DIR}/check-debian-package.sh
+                             ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+            set_tests_properties(package_debian PROPERTIES TIMEOUT 900 LABELS package)
+        else()
+            zartelio_tool_missing("dpkg-buildpackage, dh or lintian not found (Debian: dpkg-dev, "
+                                  "debhelper, lintian): the Debian package is not built")
+        endif()
+    endif()
+endif()
