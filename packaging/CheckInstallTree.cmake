@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the installed tree TREE/usr holds what the desktop entry and the metainfo point to:
 # the program named by Exec, the icon named by Icon in every size, and a release entry for the
-# project's VERSION (a version bump without one leaves software centres showing the old one).
+# project's VERSION (a version bump without one leaves software centres showing the old one), and
+# the manual page in English and in Greek.
 set(usr ${TREE}/usr)
 set(failures "")
 
@@ -28,6 +29,12 @@ endif()
 foreach(size 16 24 32 48 64 128 256)
     if(NOT EXISTS ${hicolor}/${size}x${size}/apps/${icon}.png)
         list(APPEND failures "Icon=${icon}: no ${size}x${size} PNG in ${hicolor}")
+    endif()
+endforeach()
+
+foreach(page man/man1/zartelio.1 man/el/man1/zartelio.1)
+    if(NOT EXISTS ${usr}/share/${page})
+        list(APPEND failures "no manual page ${usr}/share/${page}")
     endif()
 endforeach()
 

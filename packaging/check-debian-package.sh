@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-debian-package.sh SOURCE_DIR VERSION
 # Builds the Debian package from a copy of the source tree in a scratch folder, as a fresh
-# machine builds it (dpkg-buildpackage -us -uc -b), so nothing is written into the source tree
-# or beside it. Then lintian must find no error and no warning, every informational tag it
+# machine builds it (dpkg-buildpackage -us -uc -b), and the source package beside it, so nothing
+# is written into the source tree or its parent. Then lintian must find no error and no warning, every informational tag it
 # leaves must be named in packaging/README.md, and the .deb must hold the program, its manual
 # pages, desktop entry, metainfo and icons, with the project's version and a program that
 # answers --version.
@@ -37,10 +37,18 @@ if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc
     exit 1
 fi
 
+# The source package too, so that lintian also reads debian/ as a source package.
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -S) >"$work/source.log" 2>&1; then
+    tail -n 30 "$work/source.log" >&2
+    echo "FAIL: dpkg-buildpackage -S" >&2
+    exit 1
+fi
+
 arch=$(dpkg --print-architecture)
 changes=$work/zartelio_${version}_${arch}.changes
+source_changes=$work/zartelio_${version}_source.changes
 deb=$work/zartelio_${version}_${arch}.deb
-for file in "$changes" "$deb"; do
+for file in "$changes" "$source_changes" "$deb"; do
     if [ ! -f "$file" ]; then
         echo "FAIL: no $(basename "$file"); the build made:" >&2
         ls "$work" >&2
@@ -54,10 +62,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-echo "lintian --fail-on error,warning --display-info --pedantic $(basename "$changes")"
+echo "lintian --fail-on error,warning --display-info --pedantic" \
+    "$(basename "$changes") $(basename "$source_changes")"
 lintian_status=0
-lintian --fail-on error,warning --display-info --pedantic "$changes" >"$work/lintian.log" 2>&1 ||
-    lintian_status=$?
+lintian --fail-on error,warning --display-info --pedantic "$changes" "$source_changes" \
+    >"$work/lintian.log" 2>&1 || lintian_status=$?
 # As root it says so on its own line; that is no tag.
 grep -v '^running with root privileges' "$work/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian exited with $lintian_status"
