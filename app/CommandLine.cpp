@@ -25,24 +25,27 @@ CommandLine Failure(const QString& message) {
     return result;
 }
 
-// Only digits: toInt alone would also take "+150", " 150" and "150 ".
+QString WholeNumberInRange() {
+    return QStringLiteral("ακέραιος από %1 έως %2")
+        .arg(CommandLine::ZoomMinimum)
+        .arg(CommandLine::ZoomMaximum);
+}
+
+// The value goes into the message in one pass of arg(): chained, a "%2" typed by the user would
+// be filled in by the next call. Only digits: toInt alone would also take "+150", " 150" and "150
+// ".
 std::optional<int> ZoomPercent(const QString& value, QString& error) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(value).hasMatch()) {
-        error = QStringLiteral("μη έγκυρη τιμή «%1» της --zoom: χρειάζεται ακέραιος από %2 έως %3")
-                    .arg(value)
-                    .arg(CommandLine::ZoomMinimum)
-                    .arg(CommandLine::ZoomMaximum);
+        error = QStringLiteral("μη έγκυρη τιμή «%1» της --zoom: χρειάζεται %2")
+                    .arg(value, WholeNumberInRange());
         return std::nullopt;
     }
     bool fits = false;
     const int percent = value.toInt(&fits);
     if (!fits || percent < CommandLine::ZoomMinimum || percent > CommandLine::ZoomMaximum) {
-        error = QStringLiteral("η τιμή «%1» της --zoom είναι εκτός ορίων: χρειάζεται ακέραιος "
-                               "από %2 έως %3")
-                    .arg(value)
-                    .arg(CommandLine::ZoomMinimum)
-                    .arg(CommandLine::ZoomMaximum);
+        error = QStringLiteral("η τιμή «%1» της --zoom είναι εκτός ορίων: χρειάζεται %2")
+                    .arg(value, WholeNumberInRange());
         return std::nullopt;
     }
     return percent;

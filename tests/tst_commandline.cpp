@@ -81,6 +81,8 @@ private slots:
         QTest::newRow("zoom word") << QStringList{"--zoom=big"} << "μη έγκυρη τιμή «big»";
         QTest::newRow("zoom Arabic-Indic digits")
             << QStringList{"--zoom=١٥٠"} << "μη έγκυρη τιμή «١٥٠»";
+        QTest::newRow("zoom with a placeholder")
+            << QStringList{"--zoom=%2"} << "μη έγκυρη τιμή «%2» της --zoom: χρειάζεται ακέραιος";
         QTest::newRow("zoom empty") << QStringList{"--zoom="} << "μη έγκυρη τιμή «»";
         QTest::newRow("zoom without value") << QStringList{"--zoom"} << "«--zoom» χρειάζεται τιμή";
         QTest::newRow("zoom swallowing an option")
@@ -107,6 +109,7 @@ private slots:
             << QStringList{"--zoom=150", "150"} << "περιττό όρισμα «150»";
         QTest::newRow("option after the double dash")
             << QStringList{"--", "--help"} << "περιττό όρισμα «--help»";
+        QTest::newRow("stray placeholder") << QStringList{"%1"} << "περιττό όρισμα «%1»";
         QTest::newRow("lone dash") << QStringList{"-"} << "περιττό όρισμα «-»";
         QTest::newRow("stray argument beats help")
             << QStringList{"--help", "file.txt"} << "περιττό όρισμα «file.txt»";
