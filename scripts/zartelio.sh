@@ -22,7 +22,7 @@ if [ "$mode" = test ]; then
     packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
     packages+=(librapidcheck-dev) # random sessions
-    packages+=(debhelper dpkg-dev fakeroot lintian man-db git) # Debian package and manual pages
+    packages+=(build-essential debhelper dpkg-dev fakeroot lintian man-db git) # Debian package, manual pages
 fi
 
 scripts/install-missing.sh "${packages[@]}"
