@@ -367,7 +367,7 @@ class Checks:
         self.check(menus == ["Αρχείο", "Έξοδος", "Βοήθεια", "Πληροφορίες για το πρόγραμμα",
                              "Ποιος το δημιούργησε"], f"menu items {menus}")
         self.show("main window:", [main] + combos + [b for b in buttons if not b.description]
-                  + [b for b in buttons if b.name in ("H", "He", "87 Fr", "Unn")])
+                  + [b for b in buttons if b.name in ("H", "He", "87 Fr", "Ds")])
         print(f"  … {len(buttons)} push buttons in all, each cell named by its caption and"
               " described by its tooltip")
 
