@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -157,10 +159,17 @@ void Zoom::SetFactor(double wanted) {
     factor = wanted;
     ZoomApplicationFonts(factor);
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<FixedWindow*>(top))
+        if (auto* window = dynamic_cast<FixedWindow*>(top)) {
             window->ApplyZoom();
-        else if (qobject_cast<QDialog*>(top) && top->isVisible())
-            top->adjustSize(); // an open message box grows or shrinks with its text
+        } else if (auto* menu = qobject_cast<QMenu*>(top)) {
+            // A menu is a window of its own and does not take up a change of the desktop's
+            // fonts by itself; at 100 % it goes back to following them.
+            menu->setFont(factor == 1.0 ? QFont() : QApplication::font(menu));
+        } else if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+            box->setText(box->text()); // an open box sizes itself again to its text
+        } else if (qobject_cast<QDialog*>(top) && top->isVisible()) {
+            top->adjustSize();
+        }
     }
 }
 
