@@ -329,6 +329,9 @@ private slots:
         else
             shownWindow = session->Open(window);
         QVERIFY(shownWindow);
+        // The zoom multiplies the desktop's scale factor; it never takes its place.
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        QCOMPARE(shownWindow->devicePixelRatio(), scale.isEmpty() ? 1.0 : scale.toDouble());
 
         const QList<Shown> texts = TextsOf(shownWindow);
         QVERIFY(!texts.isEmpty());
