@@ -128,8 +128,8 @@ Form01::Form01(Program& program_)
         previous = *cell;
     }
 
-    // Screen readers: the two cells with neither caption nor tooltip are still on the Tab
-    // path; named for what the pupil sees there, they are not announced as bare buttons.
+    // Screen readers: a cell with neither caption nor tooltip (today's table has none) is still
+    // on the Tab path; named for what the pupil sees there, it is not announced as a bare button.
     for (const ElementCell& cell : PeriodicTable::Cells)
         if (!cell.Caption)
             cells[cell.Number - 1]->setAccessibleName(QStringLiteral("κενή θέση"));

@@ -3,6 +3,7 @@
 #include "PeriodicTable.h"
 #include "PupilSession.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QFrame>
@@ -262,6 +263,12 @@ private slots:
         QCOMPARE(shown->ClientSize(),
                  QSize(qRound(shown->ClientTwips().width() * percent / 1500.0),
                        qRound(shown->ClientTwips().height() * percent / 1500.0)));
+        // The chooser's list, a window of its own, shows its entries at the chooser's size.
+        if (auto* combo = Find<QComboBox>(shown, "Combo1")) {
+            combo->showPopup();
+            QCOMPARE(combo->view()->font().pointSizeF(), 10.2 * percent / 100);
+            combo->hidePopup();
+        }
     }
 
     // Any whole percent from 100 to 400 starts the program there; outside values are brought
