@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <algorithm>
 
 FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
@@ -38,6 +39,8 @@ QSize FixedWindow::WindowSize() const {
 }
 
 void FixedWindow::Present() {
+    if (Zoom::Factor() != 1.0)
+        EnsureScrolling();
     const QSize size = WindowSize();
     if (border == Border::FixedDialog)
         setFixedSize(size);
@@ -57,10 +60,35 @@ void FixedWindow::Present() {
 
 void FixedWindow::ApplyZoom() {
     zoomedLayout.Apply();
+    if (Zoom::Factor() != 1.0)
+        EnsureScrolling();
+    if (scroller)
+        client->setMinimumSize(ClientSize());
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         restoredSizeDue = true;
     else
         TakeRestoredSize();
+}
+
+void FixedWindow::EnsureScrolling() {
+    if (scroller)
+        return;
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // the controls keep the tab order to themselves
+    scroller->setWidgetResizable(true);    // filling the window when that is larger
+    QWidget* focus = focusWidget();
+    takeCentralWidget();
+    scroller->setWidget(client);
+    client->show(); // taken out of the window, it was hidden
+    setCentralWidget(scroller);
+    if (isVisible())
+        scroller->show(); // now, not once the event loop comes round
+
+    client->setMinimumSize(ClientSize());
+    if (focus)
+        focus->setFocus();
 }
 
 void FixedWindow::TakeRestoredSize() {

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QSize>
 
+class QScrollArea;
+
 // A top-level window whose controls stand at fixed places, given in twips from the top-left
 // corner of its client area; nothing is laid out again when the window changes size. The
 // program's zoom multiplies the whole layout.
@@ -50,6 +52,7 @@ protected:
 private:
     QSize WindowSize() const;
     void TakeRestoredSize();
+    void EnsureScrolling();
     void EnterFullScreen();
     void LeaveFullScreen();
 
@@ -58,6 +61,9 @@ private:
     Border border;
     Placement placement;
     ZoomedLayout zoomedLayout;
+    // Zoomed, the layout may be larger than the screen: then the client area scrolls. Made at
+    // the first zoom above 100 %, so a window at 100 % stays as it always was.
+    QScrollArea* scroller = nullptr;
     bool fullScreenKey = false;
     // The zoom changed while the window was maximised or full screen: its restored size is due.
     bool restoredSizeDue = false;

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -476,6 +478,36 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(label->geometry(), place);
         QCOMPARE(label->font().pointSizeF(), 10.8 * percent / 100);
+    }
+
+    // A layout zoomed beyond the screen scrolls, and Tab brings the control it reaches into
+    // view. At 100 % the window is as it always was, with nothing to scroll.
+    void aLayoutLargerThanTheScreenScrollsToTheFocus() {
+        ExerciseWindow* lesson = session->Open(0);
+        QVERIFY(!lesson->findChild<QScrollArea*>());
+        Zoom::SetPercent(300);
+        QCoreApplication::processEvents();
+        auto* scroller = lesson->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QCOMPARE(scroller->widget(), lesson->Client());
+        QVERIFY(lesson->width() < lesson->ClientSize().width());
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(),
+                 lesson->ClientSize().width() - scroller->viewport()->width());
+        QCOMPARE(scroller->verticalScrollBar()->maximum(),
+                 lesson->ClientSize().height() - scroller->viewport()->height());
+
+        lesson->activateWindow();
+        auto* check = Find<QWidget>(lesson, "command1");
+        QVERIFY(!scroller->viewport()->rect().contains(
+            QRect(check->mapTo(scroller->viewport(), QPoint(0, 0)), check->size())));
+        Find<QWidget>(lesson, "Option1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), check);
+        QVERIFY(scroller->viewport()->rect().contains(
+            QRect(check->mapTo(scroller->viewport(), QPoint(0, 0)), check->size())));
+        // Scrolled, every control keeps its place in the layout.
+        const QStringList faults = Misplaced(lesson, 3.0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // Zoomed while maximised, the main window takes its new restored size when restored.
