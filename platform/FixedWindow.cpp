@@ -85,7 +85,6 @@ void FixedWindow::EnsureScrolling() {
     setCentralWidget(scroller);
     if (isVisible())
         scroller->show(); // now, not once the event loop comes round
-
     client->setMinimumSize(ClientSize());
     if (focus)
         focus->setFocus();
