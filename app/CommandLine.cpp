@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "ProgramInfo.h"
+#include "Zoom.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -26,9 +27,7 @@ CommandLine Failure(const QString& message) {
 }
 
 QString WholeNumberInRange() {
-    return QStringLiteral("ακέραιος από %1 έως %2")
-        .arg(CommandLine::ZoomMinimum)
-        .arg(CommandLine::ZoomMaximum);
+    return QStringLiteral("ακέραιος από %1 έως %2").arg(Zoom::MinPercent).arg(Zoom::MaxPercent);
 }
 
 // The value goes into the message in one pass of arg(): chained, a "%2" typed by the user would
@@ -43,7 +42,7 @@ std::optional<int> ZoomPercent(const QString& value, QString& error) {
     }
     bool fits = false;
     const int percent = value.toInt(&fits);
-    if (!fits || percent < CommandLine::ZoomMinimum || percent > CommandLine::ZoomMaximum) {
+    if (!fits || percent < Zoom::MinPercent || percent > Zoom::MaxPercent) {
         error = QStringLiteral("η τιμή «%1» της --zoom είναι εκτός ορίων: χρειάζεται %2")
                     .arg(value, WholeNumberInRange());
         return std::nullopt;

@@ -17,8 +17,6 @@ public:
         Error,   // Text goes to standard error, exit status UsageError
     };
 
-    static constexpr int ZoomMinimum = 100;
-    static constexpr int ZoomMaximum = 400;
     // As for GNU tools and Python's argparse: 1 would read as a failure of the program itself.
     static constexpr int UsageError = 2;
 

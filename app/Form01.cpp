@@ -3,12 +3,10 @@
 
 #include "Controls.h"
 #include "ExerciseKind.h"
-#include "Fonts.h"
 #include "MessageBox.h"
 #include "PeriodicTable.h"
 #include "Program.h"
 #include "ProgramInfo.h"
-#include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,23 +15,56 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <algorithm>
 #include <map>
 
 namespace {
 const QColor Background(0, 255, 125);
 const QColor TitleColour(255, 100, 0);
+
+// The window's own controls over the grid, in twips: left, top, width, height.
+struct Box {
+    int Left, Top, Width, Height;
+};
+constexpr Box TitlePlace{1920, 0, 4092, 492};
+constexpr Box ChooserPlace{1320, 600, 4572, 324};
+constexpr Box FindPlace{2040, 1080, 2292, 372};
+
+// Restored, the client area is just large enough for every control: the grid reaches past
+// both edges that a fixed size of 8520 × 7344 twips would give it on the right.
+constexpr QSize ClientExtent() {
+    int right = 0, bottom = 0;
+    const auto take = [&](int left, int top, int width, int height) {
+        right = std::max(right, left + width);
+        bottom = std::max(bottom, top + height);
+    };
+    for (const Box& box : {TitlePlace, ChooserPlace, FindPlace})
+        take(box.Left, box.Top, box.Width, box.Height);
+    for (const ElementCell& cell : PeriodicTable::Cells)
+        take(cell.Left, cell.Top, PeriodicTable::WidthOf(cell), PeriodicTable::CellHeight);
+    for (const GridLabel& label : PeriodicTable::Labels)
+        take(label.Left, label.Top, label.Width, label.Height);
+    take(PeriodicTable::LineLeft, PeriodicTable::LineTop,
+         PeriodicTable::LineRight - PeriodicTable::LineLeft, 0);
+    return {right, bottom};
+}
 } // namespace
+
+QSize Form01::ClientExtentTwips() {
+    return ClientExtent();
+}
 
 QString Form01::Caption() {
     return QStringLiteral("ΖΑΡΤΕΛΙΟ   ") + ProgramInfo::Credit();
 }
 
 Form01::Form01(Program& program_)
-    : FixedWindow(QStringLiteral("Form01"), {8520, 7344}, Border::Sizable, Placement::Maximised)
+    : FixedWindow(QStringLiteral("Form01"), ClientExtent(), Border::Sizable, Placement::Maximised)
     , program(program_) {
     setWindowTitle(Caption());
+    AllowFullScreen();
     QWidget* area = Client();
-    area->setFont(Fonts::Arial(PeriodicTable::WindowFont));
+    Controls::SetFont(area, PeriodicTable::WindowFont);
 
     QAction* μνΑΕ = AddFileMenu(QStringLiteral("μνΑ"));
     QMenu* μνΒ = menuBar()->addMenu(QStringLiteral("Βοήθεια"));
@@ -46,19 +77,22 @@ Form01::Form01(Program& program_)
     connect(μνΒΠπ, &QAction::triggered, this, [this] { program.Show<Form03>(); });
     connect(μνΒΠδ, &QAction::triggered, this, [this] { program.Show<Form02>(); });
 
-    QLabel* Label1 = Controls::Label(area, QStringLiteral("Label1"), 1920, 0, 4092, 492, 16.2);
+    QLabel* Label1 = Controls::Label(area, QStringLiteral("Label1"), TitlePlace.Left,
+                                     TitlePlace.Top, TitlePlace.Width, TitlePlace.Height, 16.2);
     labels[0] = Label1;
     Label1->setText(QStringLiteral("ΠΕΡΙΟΔΙΚΟΣ     ΠΙΝΑΚΑΣ"));
 
     Combo1 = new QComboBox(area);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(Twips::Rect(1320, 600, 4572, 324));
-    Combo1->setFont(Fonts::Arial(10.2));
+    Controls::Place(Combo1, ChooserPlace.Left, ChooserPlace.Top, ChooserPlace.Width,
+                    ChooserPlace.Height);
+    Controls::SetFont(Combo1, 10.2);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert); // the list is fixed
 
-    cmdEyresh = Controls::PushButton(area, QStringLiteral("cmdEyresh"), 2040, 1080, 2292, 372,
-                                     PeriodicTable::WindowFont);
+    cmdEyresh =
+        Controls::PushButton(area, QStringLiteral("cmdEyresh"), FindPlace.Left, FindPlace.Top,
+                             FindPlace.Width, FindPlace.Height, PeriodicTable::WindowFont);
     cmdEyresh->setText(QStringLiteral("Εύρεση"));
     connect(cmdEyresh, &QPushButton::clicked, this, &Form01::Launch);
 
@@ -82,15 +116,9 @@ Form01::Form01(Program& program_)
         labels[row.Number - 1] = label;
     }
 
-    Line1 = new QFrame(area);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Plain);
-    Line1->setLineWidth(PeriodicTable::LinePixels);
-    const QPoint from = Twips::Point(PeriodicTable::LineLeft, PeriodicTable::LineTop);
-    const int right = Twips::ToPixels(PeriodicTable::LineRight);
-    Line1->setGeometry(from.x(), from.y() - PeriodicTable::LinePixels / 2, right - from.x(),
-                       PeriodicTable::LinePixels);
+    Line1 = Controls::HorizontalLine(area, QStringLiteral("Line1"), PeriodicTable::LineLeft,
+                                     PeriodicTable::LineTop, PeriodicTable::LineRight,
+                                     PeriodicTable::LinePixels);
 
     // Combo1, cmdEyresh, then the cells from the last element down to hydrogen.
     QWidget* previous = cmdEyresh;
@@ -100,8 +128,8 @@ Form01::Form01(Program& program_)
         previous = *cell;
     }
 
-    // Screen readers: the two cells with neither caption nor tooltip are still on the Tab
-    // path; named for what the pupil sees there, they are not announced as bare buttons.
+    // Screen readers: a cell with neither caption nor tooltip (today's table has none) is still
+    // on the Tab path; named for what the pupil sees there, it is not announced as a bare button.
     for (const ElementCell& cell : PeriodicTable::Cells)
         if (!cell.Caption)
             cells[cell.Number - 1]->setAccessibleName(QStringLiteral("κενή θέση"));

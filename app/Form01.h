@@ -21,6 +21,8 @@ public:
     void Load() override;
 
     static QString Caption();
+    // The restored client area: just large enough for every control.
+    static QSize ClientExtentTwips();
 
 protected:
     void InitialFocus() override;

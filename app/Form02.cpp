@@ -2,7 +2,6 @@
 #include "Form02.h"
 
 #include "Controls.h"
-#include "Fonts.h"
 #include "ProgramInfo.h"
 #include "SystemColours.h"
 
@@ -29,7 +28,7 @@ Form02::Form02()
     connect(AddFileMenu(QStringLiteral("μνΑ")), &QAction::triggered, this, &QWidget::close);
     const QColor background =
         SystemColours::Resolve(SystemColour::HighlightText, QGuiApplication::palette());
-    Client()->setFont(Fonts::Arial(12.0));
+    Controls::SetFont(Client(), 12.0);
     Controls::SetBackground(Client(), background);
     Label1 = Controls::Label(Client(), QStringLiteral("Label1"), 480, 360, 4332, 3732, 10.8);
     Controls::SetBackground(Label1, background);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 #include "Program.h"
+#include "Zoom.h"
 
 #include <QApplication>
 
@@ -12,8 +13,10 @@ int main(int argc, char* argv[]) {
         return commandLine.Answer();
 
     QApplication application(argc, argv);
+    // After QApplication, whose fonts the zoom reads; before the first window, so it opens zoomed.
+    if (commandLine.zoomPercent)
+        Zoom::SetPercent(*commandLine.zoomPercent);
     Program program;
-    // ZOOM: hand commandLine.zoomPercent (std::optional<int>, 100..400) to the zoom API here.
     program.Start();
     return application.exec();
 }

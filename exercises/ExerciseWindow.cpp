@@ -2,13 +2,11 @@
 #include "ExerciseWindow.h"
 
 #include "Controls.h"
-#include "Fonts.h"
 #include "MessageBox.h"
 #include "OneShotTimer.h"
 #include "ProgramInfo.h"
 #include "QuestionBank.h"
 #include "Scoring.h"
-#include "Twips.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -57,7 +55,7 @@ ExerciseWindow::ExerciseWindow(const ExerciseDesign& design_)
 void ExerciseWindow::Build() {
     QWidget* area = Client();
     // The multiple-choice windows carry a small window font that no control uses.
-    area->setFont(Fonts::Arial(design.Input == AnswerInput::Options ? 7.8 : ControlFont));
+    Controls::SetFont(area, design.Input == AnswerInput::Options ? 7.8 : ControlFont);
     if (design.MenuName)
         connect(AddFileMenu(QString::fromUtf8(design.MenuName)), &QAction::triggered, this,
                 &QWidget::close);
@@ -69,28 +67,28 @@ void ExerciseWindow::Build() {
     Label4 = MakeLabel(area, "Label4", layout.Label4, ControlFont);
     Label5 = MakeLabel(area, "Label5", layout.Label5, FeedbackFont);
     Label5->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Label5->setLineWidth(1);
+    Controls::SetLineWidth(Label5, 1);
     Label6 = MakeLabel(area, "Label6", layout.Label6, ControlFont);
 
     const ExercisePlace& input = layout.Input;
     if (design.Input == AnswerInput::Options) {
         Frame1 = new QGroupBox(QStringLiteral("Επιλογή απάντησης"), area);
         Frame1->setObjectName(QStringLiteral("Frame1"));
-        Frame1->setGeometry(Twips::Rect(input.Left, input.Top, input.Width, input.Height));
-        Frame1->setFont(Fonts::Arial(ControlFont));
+        Controls::Place(Frame1, input.Left, input.Top, input.Width, input.Height);
+        Controls::SetFont(Frame1, ControlFont);
         for (std::size_t i = 0; i < options.size(); ++i) {
             const ExercisePlace& place = exercise_designs::OptionPlaces[i];
             auto* option = new QRadioButton(Frame1);
             option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
-            option->setGeometry(Twips::Rect(place.Left, place.Top, place.Width, place.Height));
-            option->setFont(Fonts::Arial(ControlFont));
+            Controls::Place(option, place.Left, place.Top, place.Width, place.Height);
+            Controls::SetFont(option, ControlFont);
             options[i] = option;
         }
     } else {
         Text1 = new QLineEdit(area);
         Text1->setObjectName(QStringLiteral("Text1"));
-        Text1->setGeometry(Twips::Rect(input.Left, input.Top, input.Width, input.Height));
-        Text1->setFont(Fonts::Arial(FeedbackFont));
+        Controls::Place(Text1, input.Left, input.Top, input.Width, input.Height);
+        Controls::SetFont(Text1, FeedbackFont);
         Text1->setMaxLength(std::numeric_limits<int>::max()); // the box has no limit of its own
         // Symbols are Latin letters typed as they are: input methods and on-screen keyboards
         // should neither capitalise nor predict. The verdict does not depend on this.

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Controls.h"
 
+#include "CaptionButton.h"
 #include "Fonts.h"
-#include "Twips.h"
+#include "Zoom.h"
+#include "ZoomedLayout.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 QLabel* Controls::Label(QWidget* parent, const QString& name, int left, int top, int width,
                         int height, double points, Align align, bool italic) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(Twips::Rect(left, top, width, height));
-    label->setFont(Fonts::Arial(points, italic));
+    Place(label, left, top, width, height);
+    SetFont(label, points, italic);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop |
@@ -22,12 +23,50 @@ QLabel* Controls::Label(QWidget* parent, const QString& name, int left, int top,
 
 QPushButton* Controls::PushButton(QWidget* parent, const QString& name, int left, int top,
                                   int width, int height, double points) {
-    auto* button = new QPushButton(parent);
+    auto* button = new CaptionButton(parent);
     button->setObjectName(name);
-    button->setGeometry(Twips::Rect(left, top, width, height));
-    button->setFont(Fonts::Arial(points));
+    Place(button, left, top, width, height);
+    SetFont(button, points);
     button->setAutoDefault(false);
     return button;
+}
+
+QFrame* Controls::HorizontalLine(QWidget* parent, const QString& name, int left, int top, int right,
+                                 int pixels) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    if (ZoomedLayout* layout = ZoomedLayout::Of(line)) {
+        layout->HorizontalLine(line, left, top, right, pixels);
+    } else {
+        const int thickness = Zoom::LinePixels(pixels);
+        line->setLineWidth(thickness);
+        line->setGeometry(Zoom::Pixels(left), Zoom::Pixels(top) - thickness / 2,
+                          Zoom::Pixels(right) - Zoom::Pixels(left), thickness);
+    }
+    return line;
+}
+
+void Controls::Place(QWidget* widget, int left, int top, int width, int height) {
+    if (ZoomedLayout* layout = ZoomedLayout::Of(widget))
+        layout->Place(widget, QRect(left, top, width, height));
+    else
+        widget->setGeometry(Zoom::Rect(left, top, width, height));
+}
+
+void Controls::SetFont(QWidget* widget, double points, bool italic) {
+    if (ZoomedLayout* layout = ZoomedLayout::Of(widget))
+        layout->Font(widget, points, italic);
+    else
+        widget->setFont(Fonts::Arial(Zoom::Points(points), italic));
+}
+
+void Controls::SetLineWidth(QFrame* frame, int pixels) {
+    if (ZoomedLayout* layout = ZoomedLayout::Of(frame))
+        layout->LineWidth(frame, pixels);
+    else
+        frame->setLineWidth(Zoom::LinePixels(pixels));
 }
 
 void Controls::SetBackground(QWidget* widget, const QColor& colour) {

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixedWindow.h"
 
-#include "Twips.h"
+#include "Zoom.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
 
-FixedWindow::FixedWindow(const QString& name, QSize clientTwips, Border border_,
+FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
                          Placement placement_)
     : client(new QWidget(this))
-    , clientPixels(Twips::Size(clientTwips.width(), clientTwips.height()))
+    , clientTwips(clientTwips_)
     , border(border_)
     , placement(placement_) {
     setObjectName(name);
@@ -21,12 +24,24 @@ FixedWindow::FixedWindow(const QString& name, QSize clientTwips, Border border_,
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     }
+    Zoom::WatchInput();
+}
+
+QSize FixedWindow::ClientSize() const {
+    return Zoom::Size(clientTwips);
+}
+
+QSize FixedWindow::WindowSize() const {
+    QSize size = ClientSize();
+    if (QWidget* menu = menuWidget())
+        size.rheight() += menu->sizeHint().height();
+    return size;
 }
 
 void FixedWindow::Present() {
-    QSize size = clientPixels;
-    if (QWidget* menu = menuWidget())
-        size.rheight() += menu->sizeHint().height();
+    if (Zoom::Factor() != 1.0)
+        EnsureScrolling();
+    const QSize size = WindowSize();
     if (border == Border::FixedDialog)
         setFixedSize(size);
     else
@@ -41,6 +56,108 @@ void FixedWindow::Present() {
         showMaximized();
     else
         show();
+}
+
+void FixedWindow::ApplyZoom() {
+    zoomedLayout.Apply();
+    if (Zoom::Factor() != 1.0)
+        EnsureScrolling();
+    if (scroller)
+        client->setMinimumSize(ClientSize());
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        restoredSizeDue = true;
+    else
+        TakeRestoredSize();
+}
+
+void FixedWindow::EnsureScrolling() {
+    if (scroller)
+        return;
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(objectName() + QStringLiteral("Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // the controls keep the tab order to themselves
+    scroller->setWidgetResizable(true);    // filling the window when that is larger
+    QWidget* focus = focusWidget();
+    takeCentralWidget();
+    scroller->setWidget(client);
+    client->show(); // taken out of the window, it was hidden
+    setCentralWidget(scroller);
+    if (isVisible())
+        scroller->show(); // now, not once the event loop comes round
+    client->setMinimumSize(ClientSize());
+    if (focus)
+        focus->setFocus();
+}
+
+void FixedWindow::TakeRestoredSize() {
+    restoredSizeDue = false;
+    QSize size = WindowSize();
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The frame the window manager adds, known once the window is on the screen.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (available.isValid())
+        size = size.boundedTo(available.size() - frame);
+    if (border == Border::FixedDialog)
+        setFixedSize(size);
+    else
+        resize(size);
+    if (!available.isValid() || !isVisible())
+        return;
+    const QSize outer = size + frame;
+    QPoint at = pos();
+    at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - outer.width()));
+    at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - outer.height()));
+    if (at != pos())
+        move(at);
+}
+
+void FixedWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && restoredSizeDue &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        TakeRestoredSize();
+    QMainWindow::changeEvent(event);
+}
+
+void FixedWindow::ToggleFullScreen() {
+    if (isFullScreen())
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+void FixedWindow::EnterFullScreen() {
+    zoomBeforeFullScreen = Zoom::Factor();
+    maximisedBeforeFullScreen = isMaximized();
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QSize room = screen->geometry().size();
+    showFullScreen();
+    // The menu bar stays for the menus and grows with the zoom, so the fit is found in a few
+    // rounds: each takes the room the menu bar leaves at the zoom of the round before.
+    const auto fit = [&](int menuHeight) {
+        return std::min(double(room.width()) * 15 / clientTwips.width(),
+                        double(room.height() - menuHeight) * 15 / clientTwips.height());
+    };
+    const auto menuHeight = [&] { return menuWidget() ? menuWidget()->sizeHint().height() : 0; };
+    for (int round = 0; round < 4; ++round) {
+        Zoom::SetFactor(fit(menuHeight()));
+        const QSize size = ClientSize();
+        if (size.width() <= room.width() && size.height() + menuHeight() <= room.height())
+            break;
+    }
+}
+
+void FixedWindow::LeaveFullScreen() {
+    if (maximisedBeforeFullScreen)
+        showMaximized();
+    else
+        showNormal();
+    Zoom::SetFactor(zoomBeforeFullScreen);
+    if (!maximisedBeforeFullScreen)
+        TakeRestoredSize();
 }
 
 QAction* FixedWindow::AddFileMenu(const QString& menuName) {

@@ -3,7 +3,9 @@
 # Saves screenshots of the main window, each exercise window after one answer and the help
 # window into docs/screenshots/, at the scale factors 1, 1.25, 1.5 and 2 (the larger ones under
 # docs/screenshots/scale-<factor>/). The program runs under Xvfb with Openbox, which maximises the
-# main window as a desktop would, and is driven with the keyboard through xdotool.
+# main window as a desktop would, and is driven with the keyboard through xdotool. Then, on a
+# 1920 x 1080 screen, the main window maximised with the mouse resting on the last element, and
+# in full screen after F11, zoomed to fill the screen.
 #
 #   scripts/screenshots.sh              builds build-release if needed, as scripts/zartelio.sh does
 #   ZARTELIO_BUILD=dir scripts/screenshots.sh    uses another build folder
@@ -133,17 +135,36 @@ help_window() {
     capture "$(window "$help_title")" "$1"
 }
 
+# On the classroom's 1920 x 1080 screen: the whole table at 100 %, resting on Og, the last cell.
+wide_table() {
+    local main
+    main=$(window "$main_title")
+    xdotool mousemove --window "$main" 576 322
+    pause 1.6
+    import -window root "$1"
+}
+# F11: full screen, the layout zoomed as large as the screen holds it.
+wide_full_screen() {
+    window "$main_title" >/dev/null
+    keys F11
+    pause 1.5
+    import -window root "$1"
+}
+
 # Logical pixels to screen pixels at the current scale.
 calc() { awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }'; }
 
 shots=(main_window lesson_multiple_choice lesson_writing test_multiple_choice test_writing
     help_window)
-for scale in 1 1.25 1.5 2; do
+for scale in 1 1.25 1.5 2 wide; do
     dir=$out
     [ "$scale" = 1 ] || dir=$out/scale-$scale
-    mkdir -p "$dir"
     # 800 x 600 logical pixels holds every window of the program with its frame.
     width=$(calc 800) height=$(calc 600)
+    if [ "$scale" = wide ]; then
+        scale=1 dir=$out width=1920 height=1080 shots=(wide_table wide_full_screen)
+    fi
+    mkdir -p "$dir"
     for shot in "${shots[@]}"; do
         rm -f "$work/display"
         Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -dpi 96 -nolisten tcp \
@@ -160,6 +181,7 @@ for scale in 1 1.25 1.5 2; do
         window "$main_title" >/dev/null
         pause 0.8
         file=$dir/${shot//_/-}.png
+        [ "$width" = 1920 ] && file=$dir/${shot//_/-}-1920x1080.png
         "$shot" "$file"
         echo "$file"
         stop

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "MessageBox.h"
+#include "Zoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,3 +73,12 @@ QWidget* WindowNamed(const QString& name);
 // Runs the program's event loop with the given first step, until something ends the loop.
 // Returns the loop's exit code; a loop that does not end within five seconds returns -99.
 int RunLoop(const std::function<void()>& firstStep);
+
+// The program's zoom at a percent for as long as it lives; 100 % again afterwards.
+class ZoomAt {
+public:
+    explicit ZoomAt(int percent) { Zoom::SetPercent(percent); }
+    ~ZoomAt() { Zoom::Reset(); }
+    ZoomAt(const ZoomAt&) = delete;
+    ZoomAt& operator=(const ZoomAt&) = delete;
+};

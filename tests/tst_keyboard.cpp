@@ -184,18 +184,27 @@ private slots:
         QTest::addColumn<QString>("firstFocus");
         QTest::addColumn<QStringList>("notices");
         QTest::addColumn<QString>("percent");
-        QTest::newRow("multiple-choice lesson") << 0 << "Option1" << QStringList{} << "97";
-        QTest::newRow("symbol-writing lesson")
-            << 1 << "command1" << QStringList{said::Notice} << "97";
-        QTest::newRow("multiple-choice test") << 2 << "Option1" << QStringList{} << "93";
-        QTest::newRow("symbol-writing test")
-            << 3 << "Command36" << QStringList{said::Notice} << "93";
+        QTest::addColumn<int>("zoom");
+        // Also zoomed for a projector or a pupil with low vision: the keys and the focus order
+        // stay as they are.
+        for (int zoom : {100, 200}) {
+            QTest::addRow("multiple-choice lesson at %d %%", zoom)
+                << 0 << "Option1" << QStringList{} << "97" << zoom;
+            QTest::addRow("symbol-writing lesson at %d %%", zoom)
+                << 1 << "command1" << QStringList{said::Notice} << "97" << zoom;
+            QTest::addRow("multiple-choice test at %d %%", zoom)
+                << 2 << "Option1" << QStringList{} << "93" << zoom;
+            QTest::addRow("symbol-writing test at %d %%", zoom)
+                << 3 << "Command36" << QStringList{said::Notice} << "93" << zoom;
+        }
     }
     void everyExerciseCanBeFinishedByKeyboard() {
         QFETCH(int, kind);
         QFETCH(QString, firstFocus);
         QFETCH(QStringList, notices);
         QFETCH(QString, percent);
+        QFETCH(int, zoom);
+        const ZoomAt zoomed(zoom);
         const bool lesson = kind == 0 || kind == 1;
         const bool typed = kind == 1 || kind == 3;
         ReturnToMessages messages;
@@ -221,6 +230,8 @@ private slots:
         QCOMPARE(messages.texts, notices);
         QCOMPARE(QApplication::activeWindow(), window.data());
         QCOMPARE(FocusName(), firstFocus);
+        // Drawn at the zoom: every window's push buttons are 2532 twips wide.
+        QCOMPARE(Find<QWidget>(window, "Command36")->width(), qRound(2532 * zoom / 1500.0));
         keys = Keyboard(window, FocusOrderOf(kind));
 
         if (!lesson) {

@@ -45,10 +45,31 @@ private slots:
         QVERIFY(main->windowState() & Qt::WindowMaximized);
         QVERIFY(main->windowTitle().startsWith(QStringLiteral("ΖΑΡΤΕΛΙΟ   (")));
         QVERIFY(main->windowTitle().endsWith(u')'));
-        QCOMPARE(main->ClientSize(), QSize(568, 490));
+        // 8892 × 6372 twips: from the left legends to group 18, from the title to the actinides.
+        QCOMPARE(main->ClientSize(), QSize(593, 425));
         QVERIFY(!main->windowIcon().isNull());
         QCOMPARE(main->windowIcon().pixmap(72, 72).size(), QSize(72, 72));
         QVERIFY(messages->texts.isEmpty());
+    }
+
+    // Restored, the client area holds every control whole, with nothing to spare on the right
+    // or at the bottom: the noble gases are not cut off.
+    void restoredClientAreaJustHoldsEveryControl() {
+        main->showNormal();
+        QCoreApplication::processEvents();
+        const QRect area = main->Client()->rect();
+        QCOMPARE(area.size(), main->ClientSize());
+        QRect reach;
+        for (QWidget* control :
+             main->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(area.contains(control->geometry()), qPrintable(control->objectName()));
+            reach |= control->geometry();
+        }
+        QCOMPARE(reach.right(), area.right());
+        QCOMPARE(reach.bottom(), area.bottom());
+        QCOMPARE(reach.topLeft(), QPoint(0, 0));
+        QVERIFY(area.contains(Find<QWidget>(main, "Command118")->geometry()));
+        QVERIFY(area.contains(Find<QWidget>(main, "Label24")->geometry()));
     }
 
     void chooserListsTheFourKindsWithNothingChosen() {

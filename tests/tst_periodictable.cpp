@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <map>
 
@@ -85,11 +86,13 @@ private slots:
                               << QList<int>{1, 2, 6, 10, 15, 18, 34, 36, 53, 54, 86, 118};
         QTest::newRow("hl text") << int(SystemColour::HighlightText) << 33
                                  << QList<int>{3, 4, 11, 13, 57, 70, 89, 102};
-        QTest::newRow("workspace") << int(SystemColour::AppWorkspace) << 9
-                                   << QList<int>{5, 14, 32, 33, 51, 52, 84, 85, 116};
-        QTest::newRow("3-D hl") << int(SystemColour::ThreeDHighlight) << 56
-                                << QList<int>{19, 31, 37, 50, 55, 56, 71, 83, 87, 88, 103, 114};
-        QTest::newRow("desktop") << int(SystemColour::Desktop) << 2 << QList<int>{115, 117};
+        QTest::newRow("workspace") << int(SystemColour::AppWorkspace) << 10
+                                   << QList<int>{5, 14, 32, 33, 51, 52, 84, 85, 116, 117};
+        QTest::newRow("3-D hl") << int(SystemColour::ThreeDHighlight) << 57
+                                << QList<int>{19, 31, 37, 50,  55,  56, 71,
+                                              83, 87, 88, 103, 114, 115};
+        // 115 and 117 were blank places painted in the desktop colour; no cell is blank now.
+        QTest::newRow("desktop") << int(SystemColour::Desktop) << 0 << QList<int>{};
     }
     void colourRoleCounts() {
         QFETCH(int, colour);
@@ -118,30 +121,46 @@ private slots:
                                              << " Υδρογόνο ";
         QTest::newRow("F two trailing spaces") << 9 << "F"
                                                << " Φθόριο  ";
-        QTest::newRow("Ca accented capital") << 20 << "Ca"
-                                             << " Άσβέστιο ";
+        QTest::newRow("Ca mended accent") << 20 << "Ca"
+                                          << " Ασβέστιο ";
+        QTest::newRow("Co mended vowel") << 27 << "Co"
+                                         << " Κοβάλτιο ";
         QTest::newRow("Sm no spaces") << 62 << "Sm"
                                       << "Σαμάριο";
-        QTest::newRow("Yb unaccented") << 70 << "Yb"
-                                       << "Υττερβιο";
+        QTest::newRow("Yb mended accent") << 70 << "Yb"
+                                          << "Υττέρβιο";
         QTest::newRow("Fr with number") << 87 << "87 Fr"
                                         << " Φράνκιο ";
         QTest::newRow("Np two names") << 93 << "Np"
                                       << " Νεπτούνιο ή Ποσειδώνιο";
+        QTest::newRow("Es kept as written") << 99 << "Es"
+                                            << " Αϊνστάϊνιο ";
         QTest::newRow("Fm leading space only") << 100 << "Fm"
                                                << " Φέρμιο";
+        QTest::newRow("Rf mended double r") << 104 << "Rf"
+                                            << " Ραδερφόρδιο ";
         QTest::newRow("Mt leading space only") << 109 << "Mt"
                                                << " Μαϊτνέριο";
-        QTest::newRow("Unn Latin name") << 110 << "Unn"
-                                        << " Ununnilium ";
-        QTest::newRow("115 blank") << 115 << ""
-                                   << "";
-        QTest::newRow("Uuh no spaces") << 116 << "Uuh"
-                                       << "Ununhexium";
-        QTest::newRow("117 blank") << 117 << ""
-                                   << "";
-        QTest::newRow("Uuo") << 118 << "Uuo"
-                             << "Ununoctium";
+        // The elements named since the table was first drawn, each keeping the spacing of the
+        // temporary name it replaces; 115 and 117 take the common form.
+        QTest::newRow("Ds") << 110 << "Ds"
+                            << " Νταρμστάντιο ";
+        QTest::newRow("Rg") << 111 << "Rg"
+                            << " Ρεντγκένιο ";
+        QTest::newRow("Cn") << 112 << "Cn"
+                            << " Κοπερνίκιο ";
+        QTest::newRow("Nh") << 113 << "Nh"
+                            << " Νιχόνιο ";
+        QTest::newRow("Fl") << 114 << "Fl"
+                            << " Φλερόβιο ";
+        QTest::newRow("Mc once blank") << 115 << "Mc"
+                                       << " Μοσκόβιο ";
+        QTest::newRow("Lv no spaces") << 116 << "Lv"
+                                      << "Λιβερμόριο";
+        QTest::newRow("Ts once blank") << 117 << "Ts"
+                                       << " Τενέσιο ";
+        QTest::newRow("Og no spaces") << 118 << "Og"
+                                      << "Ογκανέσσιο";
     }
     void captionsAndTooltips() {
         QFETCH(int, number);
@@ -152,6 +171,42 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->toolTip(), tooltip);
+    }
+
+    // Every element has its name now: the load step gives all 118 cells a caption and a
+    // tooltip, none of them a temporary systematic one.
+    void everyCellIsNamed() {
+        Form01* form = program->Show<Form01>();
+        const QRegularExpression systematic(QStringLiteral("^U[nu]|^\\s*Un"));
+        for (const ElementCell& cell : PeriodicTable::Cells) {
+            auto* button = Find<QPushButton>(form, QStringLiteral("Command%1").arg(cell.Number));
+            QVERIFY(button);
+            const QString name = button->objectName();
+            QVERIFY2(!button->text().isEmpty() && !button->toolTip().trimmed().isEmpty(),
+                     qPrintable(name));
+            QVERIFY2(!systematic.match(button->text()).hasMatch() &&
+                         !systematic.match(button->toolTip()).hasMatch(),
+                     qPrintable(name + u' ' + button->text() + u' ' + button->toolTip()));
+        }
+    }
+
+    // Period 7 is painted like period 6 above it, group by group: 115 as Bi, 116 and 117 as Po
+    // and At, 118 as Rn.
+    void periodSevenTakesTheColoursOfPeriodSix() {
+        std::map<int, SystemColour> periodSix;
+        for (const ElementCell& cell : PeriodicTable::Cells)
+            if (cell.Place.row == CellPlace::Period && cell.Place.period == 6)
+                periodSix[cell.Place.column] = cell.Colour;
+        int compared = 0;
+        for (const ElementCell& cell : PeriodicTable::Cells) {
+            if (cell.Place.row != CellPlace::Period || cell.Place.period != 7)
+                continue;
+            QVERIFY2(periodSix.count(cell.Place.column), qPrintable(QString::number(cell.Number)));
+            QVERIFY2(cell.Colour == periodSix[cell.Place.column],
+                     qPrintable(QString::number(cell.Number)));
+            ++compared;
+        }
+        QCOMPARE(compared, 18);
     }
 
     void cellsStandWhereTheTableSays() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CaptionButton.h"
 #include "PupilSession.h"
 #include "QuestionBank.h"
+#include "Zoom.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -16,14 +18,15 @@
 // Every text the windows can show, measured in the place it is shown: a caption, label or option
 // text must not be cut off by its control nor run into another control's text. Run once per
 // scale factor (QT_SCALE_FACTOR, set by CTest); fonts are in points and places in logical pixels,
-// so what fits at one scale must fit at every other.
+// so what fits at one scale must fit at every other. Each run measures at the program's zoom
+// steps named in ZARTELIO_ZOOM_STEPS (all of them when unset): the zoom multiplies places and
+// fonts alike, but the style's bevels and margins stay as they are and every place is rounded
+// to a pixel again.
 namespace {
 // Texts that need more room than their fixed place gives them with Liberation Sans, the font
 // that stands in for Arial with the same metrics. Place and size stay as they are; any text that
 // does not fit and is not listed here fails.
 const QStringList KnownTight = {
-    // A cell 33 px wide, 31 px inside its bevel, for the number and the symbol: 37 px.
-    QStringLiteral("Form01/Command87 \"87 Fr\""),
     // The chooser's text field leaves 278 px beside the drop-down arrow; the list itself shows
     // every entry whole, the field cuts the end of the chosen one.
     QStringLiteral("Form01/Combo1 \"Εκμάθηση με ερωτήσεις πολλαπλής επιλογής\""),
@@ -99,8 +102,12 @@ Placed Place(const QWidget* control, const QString& text) {
         const QRect room = style->subElementRect(radio ? QStyle::SE_RadioButtonContents
                                                        : QStyle::SE_PushButtonContents,
                                                  &option, control);
+        // A caption too wide for one line wraps at its spaces.
+        const auto* caption = dynamic_cast<const CaptionButton*>(control);
+        const bool wraps = caption && caption->text() == text && caption->Wraps();
         const int flags = Qt::TextShowMnemonic |
-                          (radio ? Qt::AlignLeft | Qt::AlignVCenter : int(Qt::AlignCenter));
+                          (radio ? Qt::AlignLeft | Qt::AlignVCenter : int(Qt::AlignCenter)) |
+                          (wraps ? Qt::TextWordWrap : 0);
         return {room, flags, metrics.boundingRect(room, flags, text)};
     }
     const auto* edit = qobject_cast<const QLineEdit*>(control);
@@ -284,16 +291,34 @@ private slots:
 
     void textsFit_data() {
         QTest::addColumn<int>("window");
-        QTest::newRow("Form01 main window") << -1;
-        QTest::newRow("Form02 author") << -2;
-        QTest::newRow("Form03 help") << -3;
-        QTest::newRow("Form1 multiple-choice lesson") << 0;
-        QTest::newRow("Form2 symbol-writing lesson") << 1;
-        QTest::newRow("Form4 multiple-choice test") << 2;
-        QTest::newRow("Form5 symbol-writing test") << 3;
+        QTest::addColumn<int>("zoom");
+        QList<int> zooms(Zoom::Steps.begin(), Zoom::Steps.end());
+        if (const QByteArray named = qgetenv("ZARTELIO_ZOOM_STEPS"); !named.isEmpty()) {
+            zooms.clear();
+            for (const QByteArray& step : named.split(','))
+                zooms << step.toInt();
+        }
+        const std::pair<int, const char*> windows[] = {
+            {-1, "Form01 main window"},
+            {-2, "Form02 author"},
+            {-3, "Form03 help"},
+            {0, "Form1 multiple-choice lesson"},
+            {1, "Form2 symbol-writing lesson"},
+            {2, "Form4 multiple-choice test"},
+            {3, "Form5 symbol-writing test"},
+        };
+        for (int zoom : zooms) {
+            QVERIFY2(std::find(Zoom::Steps.begin(), Zoom::Steps.end(), zoom) != Zoom::Steps.end(),
+                     qPrintable(QStringLiteral("%1 % is no zoom step").arg(zoom)));
+            for (const auto& [window, name] : windows)
+                QTest::addRow("%s at %d %%", name, zoom) << window << zoom;
+        }
     }
     void textsFit() {
         QFETCH(int, window);
+        QFETCH(int, zoom);
+        const ZoomAt zoomed(zoom);
+        QCOMPARE(Zoom::Percent(), zoom);
         FixedWindow* shownWindow = nullptr;
         if (window == -1)
             shownWindow = session->Main();
@@ -304,6 +329,9 @@ private slots:
         else
             shownWindow = session->Open(window);
         QVERIFY(shownWindow);
+        // The zoom multiplies the desktop's scale factor; it never takes its place.
+        const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+        QCOMPARE(shownWindow->devicePixelRatio(), scale.isEmpty() ? 1.0 : scale.toDouble());
 
         const QList<Shown> texts = TextsOf(shownWindow);
         QVERIFY(!texts.isEmpty());
@@ -318,8 +346,10 @@ private slots:
             if (shown.text.trimmed().isEmpty())
                 continue;
             const QRect ink = InkOf(shown.control, placed, shown.text);
-            // The ink may pass the line box by a pixel: an italic foot, an antialiased edge.
-            const QRect inkRoom = placed.room.adjusted(-1, -1, 1, 1);
+            // The ink may pass the line box by a pixel at 100 %, as much more as the zoom makes
+            // of that pixel: an italic foot, an antialiased edge.
+            const int slack = std::max(1, int(std::lround(zoom / 100.0)));
+            const QRect inkRoom = placed.room.adjusted(-slack, -slack, slack, slack);
             if (!placed.room.contains(placed.taken) || !inkRoom.contains(ink)) {
                 misfits << QStringLiteral("%1 takes %2 (ink %3), has %4")
                                .arg(Key(shownWindow, shown), Describe(placed.taken), Describe(ink),
@@ -361,7 +391,10 @@ private slots:
             stillTight << *known;
         }
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
-        // The list stays true: a text that fits now comes off it.
+        // The list stays true: a text that fits now comes off it. Zoomed, the style's margins
+        // leave relatively more room, so a tight text may fit there.
+        if (zoom != 100)
+            return;
         for (const QString& key : KnownTight)
             if (key.startsWith(shownWindow->objectName() + u'/'))
                 QVERIFY2(stillTight.contains(key), qPrintable(key + QStringLiteral(" fits now")));

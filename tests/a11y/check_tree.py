@@ -5,7 +5,9 @@
 Starts the program on its own X server (Xvfb) and session bus, with Qt's bridge to the
 accessibility bus switched on, and walks the tree that AT-SPI offers, as Orca would: the main
 window's 118 cells named by their captions and described by their tooltips, the chooser and its
-entries, then an exercise opened with keys alone, its controls and its message boxes.
+entries, then an exercise opened with keys alone, its controls and its message boxes. Zoomed
+with Ctrl+plus up to 400 % and back with Ctrl+0, the extents it reports for a few controls
+follow the drawn layout, twips times the zoom.
 
 Usage: check_tree.py PROGRAM PERIODIC_TABLE_H
 Exits 0 when all is found; 1 when something is missing, with every finding printed (a bounded
@@ -335,6 +337,7 @@ class Checks:
         wait_for("chooser focused", lambda: any(
             n.getRole() == self.at.ROLE_COMBO_BOX for n in self.focused(main)))
         self.main_window(main)
+        self.zoomed_extents(main)
         self.no_choice()
         self.multiple_choice_lesson(main)
         self.symbol_test()
@@ -367,9 +370,55 @@ class Checks:
         self.check(menus == ["Αρχείο", "Έξοδος", "Βοήθεια", "Πληροφορίες για το πρόγραμμα",
                              "Ποιος το δημιούργησε"], f"menu items {menus}")
         self.show("main window:", [main] + combos + [b for b in buttons if not b.description]
-                  + [b for b in buttons if b.name in ("H", "He", "87 Fr", "Unn")])
+                  + [b for b in buttons if b.name in ("H", "He", "87 Fr", "Ds")])
         print(f"  … {len(buttons)} push buttons in all, each cell named by its caption and"
               " described by its tooltip")
+
+    # The controls compared at each zoom, with their places in twips.
+    ZOOM_STEPS = [100, 125, 150, 175, 200, 250, 300, 350, 400]
+    ZOOM_PLACES = {"H": (240, 600, 492, 612), "Og": (8400, 4200, 492, 612),
+                   "Lr": (1320, 4200, 372, 612), "Εύρεση": (2040, 1080, 2292, 372)}
+
+    def extents_off(self, nodes, percent):
+        """What differs from twips × zoom, each extent within a pixel and a half; places are
+        taken from hydrogen's, which leaves the window's own place on the screen out."""
+        scale = percent / 100 / 15
+        seen = {name: node.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+                for name, node in nodes.items()}
+        origin_x = seen["H"].x - 240 * scale
+        origin_y = seen["H"].y - 600 * scale
+        off = []
+        for name, (left, top, width, height) in self.ZOOM_PLACES.items():
+            box = seen[name]
+            wanted = (origin_x + left * scale, origin_y + top * scale, width * scale,
+                      height * scale)
+            if any(abs(got - want) > 1.5 for got, want in
+                   zip((box.x, box.y, box.width, box.height), wanted)):
+                off.append(f"{name} at {box.x},{box.y} {box.width}×{box.height}, not "
+                           + "{:.1f},{:.1f} {:.1f}×{:.1f}".format(*wanted))
+        return off
+
+    def zoomed_extents(self, main):
+        buttons = {b.name: b for b in self.of_role(main, self.at.ROLE_PUSH_BUTTON)}
+        nodes = {name: buttons.get(name) for name in self.ZOOM_PLACES}
+        if not self.check(all(nodes.values()), f"no push buttons {sorted(nodes)} to zoom"):
+            return
+        self.activate(self.main_x[0])
+        last = []
+        for step, percent in enumerate(self.ZOOM_STEPS + [100]):
+            if step == len(self.ZOOM_STEPS):
+                self.keys("ctrl+0")
+            elif step:
+                self.keys("ctrl+plus" if step % 2 else "ctrl+equal")
+            try:
+                wait_for(f"extents at {percent} %",
+                         lambda: not self.extents_off(nodes, percent))
+            except Failed:
+                last = self.extents_off(nodes, percent)
+                self.check(False, f"at {percent} %: " + "; ".join(last))
+                return
+        print(f"zoom: extents of {', '.join(self.ZOOM_PLACES)} follow twips × zoom at "
+              + ", ".join(f"{p} %" for p in self.ZOOM_STEPS) + ", and at 100 % after Ctrl+0")
 
     def no_choice(self):
         self.activate(self.main_x[0])

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Zoom.h"
+
+#include "FixedWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace {
+// The fonts the desktop gives the application and the kinds of widget it names, as they were
+// before the first zoom: message boxes, menus and tooltips take them times the zoom. Read only
+// when the zoom first leaves 100 %, so a start at 100 % costs nothing.
+struct DesktopFonts {
+    QFont general;
+    std::map<std::string, QFont> byClass;
+};
+
+const DesktopFonts& Desktop() {
+    static const DesktopFonts fonts = [] {
+        DesktopFonts read{QApplication::font(), {}};
+        // The kinds a desktop theme may give fonts of their own; the rest use the general one.
+        for (const char* name :
+             {"QMenu", "QMenuBar", "QMenuItem", "QMessageBox", "QLabel", "QTipLabel", "QPushButton",
+              "QAbstractItemView", "QListView", "QComboMenuItem", "QComboLineEdit"})
+            read.byClass[name] = QApplication::font(name);
+        return read;
+    }();
+    return fonts;
+}
+
+QFont Times(QFont font, double factor) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    return font;
+}
+
+void ZoomApplicationFonts(double factor) {
+    const DesktopFonts& desktop = Desktop();
+    // Setting the general font forgets the fonts by kind, so they come after it.
+    QApplication::setFont(Times(desktop.general, factor));
+    for (const auto& [name, font] : desktop.byClass)
+        QApplication::setFont(Times(font, factor), name.c_str());
+}
+
+bool WithControl(Qt::KeyboardModifiers modifiers) {
+    // Shift comes with plus on most layouts, and the keypad's keys carry a modifier of their own.
+    return (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier;
+}
+
+class ZoomInput : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return Key(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::Wheel:
+            return Wheel(static_cast<QWheelEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool Key(QObject* watched, QKeyEvent* event) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        if (event->key() == Qt::Key_F11 && !(modifiers & ~Qt::KeypadModifier)) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            auto* window = widget ? dynamic_cast<FixedWindow*>(widget->window()) : nullptr;
+            if (!window || !window->AllowsFullScreen())
+                return false;
+            if (!event->isAutoRepeat())
+                window->ToggleFullScreen();
+            return true;
+        }
+        if (!WithControl(modifiers))
+            return false;
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            Zoom::In();
+            return true;
+        case Qt::Key_Minus:
+            Zoom::Out();
+            return true;
+        case Qt::Key_0:
+            Zoom::Reset();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Wheel(QWheelEvent* event) {
+        if (!WithControl(event->modifiers()))
+            return false;
+        // A notched wheel turns 120 eighths of a degree a step; a touchpad sends them in bits.
+        wheelTurn += event->angleDelta().y();
+        for (; wheelTurn >= 120; wheelTurn -= 120)
+            Zoom::In();
+        for (; wheelTurn <= -120; wheelTurn += 120)
+            Zoom::Out();
+        return true;
+    }
+
+    int wheelTurn = 0;
+};
+} // namespace
+
+void Zoom::SetPercent(int percent) {
+    SetFactor(std::clamp(percent, MinPercent, MaxPercent) / 100.0);
+}
+
+int Zoom::Percent() {
+    return int(std::lround(factor * 100));
+}
+
+namespace {
+// The current percent, clear of the last bit of a factor's binary fraction.
+double ExactPercent(double factor) {
+    return std::round(factor * 100 * 1000) / 1000;
+}
+} // namespace
+
+void Zoom::In() {
+    const auto next =
+        std::upper_bound(Steps.begin(), Steps.end(), int(std::floor(ExactPercent(factor))));
+    if (next != Steps.end())
+        SetPercent(*next);
+}
+
+void Zoom::Out() {
+    const auto below =
+        std::lower_bound(Steps.begin(), Steps.end(), int(std::ceil(ExactPercent(factor))));
+    if (below != Steps.begin())
+        SetPercent(*std::prev(below));
+}
+
+void Zoom::Reset() {
+    SetFactor(1.0);
+}
+
+void Zoom::SetFactor(double wanted) {
+    wanted = std::clamp(wanted, MinPercent / 100.0, MaxPercent / 100.0);
+    if (wanted == factor)
+        return;
+    factor = wanted;
+    ZoomApplicationFonts(factor);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<FixedWindow*>(top)) {
+            window->ApplyZoom();
+        } else if (auto* menu = qobject_cast<QMenu*>(top)) {
+            // A menu is a window of its own and does not take up a change of the desktop's
+            // fonts by itself; at 100 % it goes back to following them.
+            menu->setFont(factor == 1.0 ? QFont() : QApplication::font(menu));
+        } else if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+            box->setText(box->text()); // an open box sizes itself again to its text
+        } else if (qobject_cast<QDialog*>(top) && top->isVisible()) {
+            top->adjustSize();
+        }
+    }
+}
+
+int Zoom::Pixels(int twips) {
+    // Half a pixel rounds away from zero, as at 100 %, where 492 twips (32.8 px) make 33.
+    return int(std::lround(twips * factor / 15.0));
+}
+
+int Zoom::LinePixels(int pixels) {
+    return std::max(1, int(std::lround(pixels * factor)));
+}
+
+void Zoom::WatchInput() {
+    static const bool installed = [] {
+        qApp->installEventFilter(new ZoomInput(qApp));
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <array>
+
+// One zoom for the whole program, for a projector and for pupils with low vision. It multiplies
+// what the fixed layouts give in twips and points, on top of the desktop's own scale factor:
+// places, sizes, fonts and line widths grow together and text is drawn at its new size. Every
+// window, message box and tooltip follows it. Nothing of it is kept between runs.
+class Zoom {
+public:
+    static constexpr int MinPercent = 100, MaxPercent = 400;
+    // Where Ctrl+plus and Ctrl+minus stop.
+    static constexpr std::array<int, 9> Steps{100, 125, 150, 175, 200, 250, 300, 350, 400};
+
+    // The zoom to start at, before the first window is made; any whole percent from 100 to 400
+    // (outside values are brought into that range). Also changes the zoom of open windows.
+    static void SetPercent(int percent);
+    static int Percent(); // rounded to a whole percent
+    static double Factor() { return factor; }
+
+    // The next step above or below the current zoom, which may lie between steps.
+    static void In();
+    static void Out();
+    static void Reset();
+
+    // Any factor from 1 to 4; full screen fits the layout to the screen with one between steps.
+    static void SetFactor(double factor);
+
+    // Twips and points at the current zoom, rounded to the nearest pixel.
+    static int Pixels(int twips);
+    static QRect Rect(int left, int top, int width, int height) {
+        return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+    }
+    static QSize Size(QSize twips) { return {Pixels(twips.width()), Pixels(twips.height())}; }
+    static double Points(double points) { return points * factor; }
+    // A line of this many pixels at 100 %; never thinner than one pixel.
+    static int LinePixels(int pixels);
+
+    // Ctrl+plus, Ctrl+=, Ctrl+minus, Ctrl+0 and Ctrl+wheel in every window of the program, and
+    // F11 in a window that allows full screen. Installed once, by the first window.
+    static void WatchInput();
+
+private:
+    static inline double factor = 1.0;
+};

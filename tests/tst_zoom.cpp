@@ -1,0 +1,674 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CaptionButton.h"
+#include "PeriodicTable.h"
+#include "PupilSession.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+// The program's one zoom: every window drawn again at twips × zoom, the keys and the wheel that
+// change it in every window, full screen on F11, and the message boxes and tooltips that follow.
+namespace {
+// A control and where the layout puts it, in twips and points, written from the windows' own
+// tables so that the zoom is checked against them and not against itself.
+struct Expected {
+    QString name;
+    QRect twips;
+    double points;
+};
+
+QList<Expected> MainWindowLayout() {
+    QList<Expected> expected{
+        {"Label1", {1920, 0, 4092, 492}, 16.2},
+        {"Combo1", {1320, 600, 4572, 324}, 10.2},
+        {"cmdEyresh", {2040, 1080, 2292, 372}, 12.0},
+    };
+    for (const ElementCell& cell : PeriodicTable::Cells)
+        expected.append({QStringLiteral("Command%1").arg(cell.Number),
+                         {cell.Left, cell.Top, PeriodicTable::WidthOf(cell), 612},
+                         PeriodicTable::FontOf(cell)});
+    for (const GridLabel& label : PeriodicTable::Labels)
+        expected.append({QStringLiteral("Label%1").arg(label.Number),
+                         {label.Left, label.Top, label.Width, label.Height},
+                         label.FontPoints});
+    return expected;
+}
+
+QList<Expected> ExerciseLayoutOf(const ExerciseWindow* window) {
+    const ExerciseLayout& layout = window->Design().Layout;
+    const auto box = [](const ExercisePlace& place) {
+        return QRect(place.Left, place.Top, place.Width, place.Height);
+    };
+    QList<Expected> expected{
+        {"Label1", box(layout.Label1), 12.0},    {"Label2", box(layout.Label2), 12.0},
+        {"Label3", box(layout.Label3), 12.0},    {"Label4", box(layout.Label4), 12.0},
+        {"Label5", box(layout.Label5), 13.8},    {"Label6", box(layout.Label6), 12.0},
+        {"command1", box(layout.Buttons), 12.0},
+    };
+    for (int n = 2; n <= 36; ++n)
+        expected.append({QStringLiteral("Command%1").arg(n), box(layout.Buttons), 12.0});
+    if (window->Design().Input == AnswerInput::Typed) {
+        expected.append({"Text1", box(layout.Input), 13.8});
+    } else {
+        expected.append({"Frame1", box(layout.Input), 12.0});
+        for (int n = 1; n <= 6; ++n)
+            expected.append({QStringLiteral("Option%1").arg(n),
+                             box(exercise_designs::OptionPlaces[std::size_t(n - 1)]), 12.0});
+    }
+    return expected;
+}
+
+QList<Expected> LayoutOf(const FixedWindow* window) {
+    if (qobject_cast<const Form01*>(window))
+        return MainWindowLayout();
+    if (qobject_cast<const Form02*>(window))
+        return {{"Label1", {480, 360, 4332, 3732}, 10.8}};
+    if (qobject_cast<const Form03*>(window)) {
+        QList<Expected> expected;
+        for (const Form03::Paragraph& paragraph : Form03::Paragraphs)
+            expected.append({QStringLiteral("Label%1").arg(paragraph.Label),
+                             {0, paragraph.Top, 8892, paragraph.Height},
+                             12.0});
+        return expected;
+    }
+    return ExerciseLayoutOf(qobject_cast<const ExerciseWindow*>(window));
+}
+
+// Every edge of the control within a pixel of its edge in twips × zoom.
+QString OffBy(const QWidget* control, const QRect& twips, double zoom) {
+    const QRect at = control->geometry();
+    const double scale = zoom / 15;
+    const double edges[][2] = {
+        {double(at.left()), twips.left() * scale},
+        {double(at.top()), twips.top() * scale},
+        {double(at.left() + at.width()), (twips.left() + twips.width()) * scale},
+        {double(at.top() + at.height()), (twips.top() + twips.height()) * scale},
+    };
+    for (const auto& [drawn, wanted] : edges)
+        if (std::abs(drawn - wanted) > 1.0)
+            return QStringLiteral("%1 at %2,%3 %4×%5, not twips × %6")
+                .arg(control->objectName())
+                .arg(at.x())
+                .arg(at.y())
+                .arg(at.width())
+                .arg(at.height())
+                .arg(zoom);
+    return {};
+}
+
+// What differs from the layout at the zoom: places, fonts and the two line widths.
+QStringList Misplaced(const FixedWindow* window, double zoom) {
+    QStringList faults;
+    for (const Expected& control : LayoutOf(window)) {
+        const auto* widget = Find<QWidget>(window, control.name);
+        if (!widget) {
+            faults << control.name + QStringLiteral(" missing");
+            continue;
+        }
+        if (const QString off = OffBy(widget, control.twips, zoom); !off.isEmpty())
+            faults << off;
+        if (!qFuzzyCompare(widget->font().pointSizeF(), control.points * zoom))
+            faults
+                << QStringLiteral("%1 in %2 pt").arg(control.name).arg(widget->font().pointSizeF());
+    }
+    if (const auto* line = Find<QFrame>(window, "Line1")) {
+        // 2 px thick at 100 %, centred on its top of 1920 twips, from 3840 to 4920 twips.
+        const int thickness = qRound(2 * zoom);
+        const double scale = zoom / 15;
+        if (line->height() != thickness || line->lineWidth() != thickness ||
+            std::abs(line->x() - 3840 * scale) > 1 ||
+            std::abs(line->x() + line->width() - 4920 * scale) > 1 ||
+            std::abs(line->y() + thickness / 2.0 - 1920 * scale) > 1)
+            faults << QStringLiteral("Line1 at %1,%2 %3×%4")
+                          .arg(line->x())
+                          .arg(line->y())
+                          .arg(line->width())
+                          .arg(line->height());
+    }
+    if (const auto* box = Find<QFrame>(window, "Label5"); box && box->frameShape() == QFrame::Box)
+        if (box->lineWidth() != std::max(1, qRound(zoom)))
+            faults << QStringLiteral("Label5 border %1 px").arg(box->lineWidth());
+    return faults;
+}
+
+FixedWindow* OpenWindow(PupilSession& session, int window) {
+    switch (window) {
+    case -1:
+        return session.Main();
+    case -2:
+        return session.program.Show<Form02>();
+    case -3:
+        return session.program.Show<Form03>();
+    default:
+        return session.Open(window);
+    }
+}
+
+const std::pair<int, const char*> Windows[] = {
+    {-1, "main window"},
+    {-2, "author"},
+    {-3, "help"},
+    {0, "multiple-choice lesson"},
+    {1, "symbol-writing lesson"},
+    {2, "multiple-choice test"},
+    {3, "symbol-writing test"},
+};
+
+// A gesture of the pupil's that changes the zoom, sent to whatever has the focus.
+enum class Gesture {
+    CtrlPlus,
+    CtrlShiftPlus,
+    CtrlEquals,
+    KeypadPlus,
+    CtrlMinus,
+    KeypadMinus,
+    CtrlZero,
+    WheelUp,
+    WheelDown,
+    PlainPlus,
+    PlainWheel,
+};
+
+void Send(QWidget* target, Gesture gesture) {
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at = QPointF(target->rect().center());
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    switch (gesture) {
+    case Gesture::CtrlPlus:
+        return QTest::keyClick(target, Qt::Key_Plus, Qt::ControlModifier);
+    case Gesture::CtrlShiftPlus:
+        return QTest::keyClick(target, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    case Gesture::CtrlEquals:
+        return QTest::keyClick(target, Qt::Key_Equal, Qt::ControlModifier);
+    case Gesture::KeypadPlus:
+        return QTest::keyClick(target, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    case Gesture::CtrlMinus:
+        return QTest::keyClick(target, Qt::Key_Minus, Qt::ControlModifier);
+    case Gesture::KeypadMinus:
+        return QTest::keyClick(target, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    case Gesture::CtrlZero:
+        return QTest::keyClick(target, Qt::Key_0, Qt::ControlModifier);
+    case Gesture::WheelUp:
+        return wheel(120, Qt::ControlModifier);
+    case Gesture::WheelDown:
+        return wheel(-120, Qt::ControlModifier);
+    case Gesture::PlainPlus:
+        return QTest::keyClick(target, Qt::Key_Plus, Qt::NoModifier);
+    case Gesture::PlainWheel:
+        return wheel(120, Qt::NoModifier);
+    }
+}
+
+QWidget* FocusIn(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    return focus ? focus : window;
+}
+
+double PointsOf(const QFont& font) {
+    return font.pointSizeF();
+}
+} // namespace
+
+class TestZoom : public SessionTest {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        Zoom::Reset();
+        SessionTest::cleanup();
+    }
+
+    // Every window at every step, opened at the zoom or zoomed while open, and at the odd
+    // percents a teacher's launcher may start with.
+    void placesAreTwipsTimesTheZoom_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("whileOpen");
+        QList<int> percents(Zoom::Steps.begin(), Zoom::Steps.end());
+        percents << 101 << 133 << 287 << 399;
+        for (const auto& [window, name] : Windows)
+            for (int percent : percents)
+                for (bool whileOpen : {false, true})
+                    QTest::addRow("%s at %d %% %s", name, percent,
+                                  whileOpen ? "zoomed while open" : "opened zoomed")
+                        << window << percent << whileOpen;
+    }
+    void placesAreTwipsTimesTheZoom() {
+        QFETCH(int, window);
+        QFETCH(int, percent);
+        QFETCH(bool, whileOpen);
+        if (!whileOpen)
+            Zoom::SetPercent(percent);
+        FixedWindow* shown = OpenWindow(*session, window);
+        QVERIFY(shown);
+        if (whileOpen)
+            Zoom::SetPercent(percent);
+        QCOMPARE(Zoom::Percent(), percent);
+        const QStringList faults = Misplaced(shown, percent / 100.0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(shown->ClientSize(),
+                 QSize(qRound(shown->ClientTwips().width() * percent / 1500.0),
+                       qRound(shown->ClientTwips().height() * percent / 1500.0)));
+        // The chooser's list, a window of its own, shows its entries at the chooser's size.
+        if (auto* combo = Find<QComboBox>(shown, "Combo1")) {
+            combo->showPopup();
+            QCOMPARE(combo->view()->font().pointSizeF(), 10.2 * percent / 100);
+            combo->hidePopup();
+        }
+    }
+
+    // Any whole percent from 100 to 400 starts the program there; outside values are brought
+    // into that range.
+    void startAtAnyWholePercent() {
+        session.reset();
+        RunDeferredDeletes();
+        for (int percent = 100; percent <= 400; ++percent) {
+            Zoom::SetPercent(percent);
+            Program program;
+            program.Start();
+            Form01* main = program.Find<Form01>();
+            QVERIFY(main);
+            QCOMPARE(Zoom::Percent(), percent);
+            const QStringList faults = Misplaced(main, percent / 100.0);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QString::number(percent) + u' ' + faults.join(u'\n')));
+        }
+        for (const auto& [asked, got] :
+             {std::pair{99, 100}, {0, 100}, {-150, 100}, {401, 400}, {100000, 400}}) {
+            Zoom::SetPercent(asked);
+            QCOMPARE(Zoom::Percent(), got);
+        }
+        Zoom::Reset();
+        session = std::make_unique<PupilSession>();
+    }
+
+    // Up and down by steps from wherever the zoom stands, also between steps, and no further
+    // than 100 % and 400 %.
+    void stepsUpAndDown_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<int>("to");
+        QTest::newRow("100 up") << 100 << int(Gesture::CtrlPlus) << 125;
+        QTest::newRow("100 down stays") << 100 << int(Gesture::CtrlMinus) << 100;
+        QTest::newRow("175 up") << 175 << int(Gesture::CtrlPlus) << 200;
+        QTest::newRow("200 up") << 200 << int(Gesture::CtrlPlus) << 250;
+        QTest::newRow("250 down") << 250 << int(Gesture::CtrlMinus) << 200;
+        QTest::newRow("350 up") << 350 << int(Gesture::CtrlPlus) << 400;
+        QTest::newRow("400 up stays") << 400 << int(Gesture::CtrlPlus) << 400;
+        QTest::newRow("400 down") << 400 << int(Gesture::CtrlMinus) << 350;
+        QTest::newRow("130 up to the next step") << 130 << int(Gesture::CtrlPlus) << 150;
+        QTest::newRow("130 down to the step below") << 130 << int(Gesture::CtrlMinus) << 125;
+        QTest::newRow("399 up") << 399 << int(Gesture::CtrlPlus) << 400;
+        QTest::newRow("101 down") << 101 << int(Gesture::CtrlMinus) << 100;
+        QTest::newRow("333 back to 100") << 333 << int(Gesture::CtrlZero) << 100;
+        QTest::newRow("100 reset stays") << 100 << int(Gesture::CtrlZero) << 100;
+    }
+    void stepsUpAndDown() {
+        QFETCH(int, from);
+        QFETCH(int, gesture);
+        QFETCH(int, to);
+        Zoom::SetPercent(from);
+        Send(FocusIn(session->Main()), Gesture(gesture));
+        QCOMPARE(Zoom::Percent(), to);
+    }
+
+    // Each gesture in each window changes the one zoom, and every open window follows it.
+    void gesturesInEveryWindow_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<int>("to");
+        const std::tuple<Gesture, const char*, int> gestures[] = {
+            {Gesture::CtrlPlus, "Ctrl+plus", 200},
+            {Gesture::CtrlShiftPlus, "Ctrl+Shift+plus", 200},
+            {Gesture::CtrlEquals, "Ctrl+=", 200},
+            {Gesture::KeypadPlus, "Ctrl+keypad plus", 200},
+            {Gesture::CtrlMinus, "Ctrl+minus", 150},
+            {Gesture::KeypadMinus, "Ctrl+keypad minus", 150},
+            {Gesture::CtrlZero, "Ctrl+0", 100},
+            {Gesture::WheelUp, "Ctrl+wheel up", 200},
+            {Gesture::WheelDown, "Ctrl+wheel down", 150},
+            {Gesture::PlainPlus, "plus alone", 175},
+            {Gesture::PlainWheel, "wheel alone", 175},
+        };
+        for (const auto& [window, name] : Windows)
+            for (const auto& [gesture, gestureName, to] : gestures)
+                QTest::addRow("%s in the %s", gestureName, name) << window << int(gesture) << to;
+    }
+    void gesturesInEveryWindow() {
+        QFETCH(int, window);
+        QFETCH(int, gesture);
+        QFETCH(int, to);
+        Zoom::SetPercent(175);
+        FixedWindow* shown = OpenWindow(*session, window);
+        QVERIFY(shown);
+        auto* help = session->program.Show<Form03>(); // another window, which must follow
+        if (window != -3)
+            shown->activateWindow();
+        QWidget* target = FocusIn(shown);
+        const QString textBefore =
+            qobject_cast<QLineEdit*>(target) ? qobject_cast<QLineEdit*>(target)->text() : QString();
+        Send(target, Gesture(gesture));
+        QCOMPARE(Zoom::Percent(), to);
+        for (const FixedWindow* open :
+             {shown, static_cast<FixedWindow*>(help), static_cast<FixedWindow*>(session->Main())}) {
+            const QStringList faults = Misplaced(open, to / 100.0);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
+        // Without Ctrl the key is the control's own: plus is typed into the answer box.
+        if (auto* edit = qobject_cast<QLineEdit*>(target);
+            edit && gesture == int(Gesture::PlainPlus))
+            QCOMPARE(edit->text(), textBefore + u'+');
+    }
+
+    // Ctrl+plus in an open message box zooms it and what stands under it; OK still closes it.
+    void messageBoxesFollow() {
+        const MessageBox::Handler scripted = MessageBox::Replace({});
+        const double before = PointsOf(QApplication::font("QMessageBox"));
+        ModalCloser closer;
+        double during = 0, windowFont = 0;
+        QSize small, large;
+        closer.beforeOk = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            small = box->size();
+            QTest::keyClick(FocusIn(box), Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(FocusIn(box), Qt::Key_Plus, Qt::ControlModifier);
+            during = PointsOf(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->font());
+            windowFont = Find<QWidget>(session->Main(), "Command1")->font().pointSizeF();
+            large = box->size();
+        };
+        MessageBox::Show(session->Main(), QStringLiteral("Διάλεξε πρώτα  κάποια κατηγορία"));
+        MessageBox::Replace(scripted);
+        QVERIFY(closer.Fired());
+        QCOMPARE(Zoom::Percent(), 150);
+        QVERIFY(before > 0);
+        QCOMPARE(during, before * 1.5);
+        QCOMPARE(windowFont, 12.0 * 1.5);
+        QVERIFY2(large.width() > small.width() && large.height() > small.height(),
+                 qPrintable(QStringLiteral("%1×%2 then %3×%4")
+                                .arg(small.width())
+                                .arg(small.height())
+                                .arg(large.width())
+                                .arg(large.height())));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // Tooltips, menus and message boxes take the desktop's fonts times the zoom, and exactly
+    // the desktop's fonts again at 100 %.
+    void desktopFontsFollowAndComeBack() {
+        const QFont tip = QToolTip::font(), general = QApplication::font(),
+                    menu = QApplication::font("QMenu");
+        Zoom::SetPercent(250);
+        QCOMPARE(QToolTip::font().pointSizeF(), tip.pointSizeF() * 2.5);
+        QCOMPARE(QApplication::font().pointSizeF(), general.pointSizeF() * 2.5);
+        QCOMPARE(QApplication::font("QMenu").pointSizeF(), menu.pointSizeF() * 2.5);
+        auto* menuBar = session->Main()->menuBar();
+        QCOMPARE(menuBar->font().pointSizeF(), QApplication::font("QMenuBar").pointSizeF());
+        QCOMPARE(menuBar->findChild<QMenu*>(QStringLiteral("μνΒ"))->font().pointSizeF(),
+                 menu.pointSizeF() * 2.5);
+        Zoom::Reset();
+        QCOMPARE(QToolTip::font(), tip);
+        QCOMPARE(QApplication::font(), general);
+        QCOMPARE(QApplication::font("QMenu"), menu);
+    }
+
+    // Up to 400 % and back leaves every control exactly as it was: no rounding piles up.
+    void aRoundTripRestoresEveryControl() {
+        QList<FixedWindow*> windows{session->Main(), session->program.Show<Form02>(),
+                                    session->program.Show<Form03>(), session->Open(0),
+                                    session->Open(3)};
+        QHash<QWidget*, std::pair<QRect, QFont>> before;
+        for (FixedWindow* window : windows)
+            for (QWidget* control : window->Client()->findChildren<QWidget*>())
+                before[control] = {control->geometry(), control->font()};
+        QVERIFY(before.size() > 200);
+        for (int percent : {125, 400, 133, 300, 175, 100}) {
+            Zoom::SetPercent(percent);
+            QCoreApplication::processEvents();
+        }
+        for (auto at = before.cbegin(); at != before.cend(); ++at) {
+            QCOMPARE(at.key()->geometry(), at.value().first);
+            QCOMPARE(at.key()->font(), at.value().second);
+        }
+    }
+
+    // A restored window takes its size times the zoom, but no more than the screen holds and
+    // never off it; resizing it by hand afterwards scales nothing.
+    void restoredWindowsTakeTheirSizeTimesTheZoom_data() {
+        QTest::addColumn<int>("percent");
+        for (int percent : {125, 150, 200, 400})
+            QTest::addRow("%d %%", percent) << percent;
+    }
+    void restoredWindowsTakeTheirSizeTimesTheZoom() {
+        QFETCH(int, percent);
+        FixedWindow* author = session->program.Show<Form02>();
+        author->move(author->screen()->availableGeometry().bottomRight() - QPoint(100, 100));
+        Zoom::SetPercent(percent);
+        QCoreApplication::processEvents();
+        const QRect screen = author->screen()->availableGeometry();
+        const QSize wanted =
+            author->ClientSize() + QSize(0, author->menuBar()->sizeHint().height());
+        const QSize frame = author->frameGeometry().size() - author->size();
+        QCOMPARE(author->size(), wanted.boundedTo(screen.size() - frame));
+        QVERIFY2(screen.contains(author->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 on %3×%4")
+                                .arg(author->x())
+                                .arg(author->y())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+
+        auto* label = Find<QWidget>(author, "Label1");
+        const QRect place = label->geometry();
+        author->resize(author->width() / 2, author->height() / 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->geometry(), place);
+        QCOMPARE(label->font().pointSizeF(), 10.8 * percent / 100);
+    }
+
+    // A layout zoomed beyond the screen scrolls, and Tab brings the control it reaches into
+    // view. At 100 % the window is as it always was, with nothing to scroll.
+    void aLayoutLargerThanTheScreenScrollsToTheFocus() {
+        ExerciseWindow* lesson = session->Open(0);
+        QVERIFY(!lesson->findChild<QScrollArea*>());
+        Zoom::SetPercent(300);
+        QCoreApplication::processEvents();
+        auto* scroller = lesson->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QCOMPARE(scroller->widget(), lesson->Client());
+        QVERIFY(lesson->width() < lesson->ClientSize().width());
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(),
+                 lesson->ClientSize().width() - scroller->viewport()->width());
+        QCOMPARE(scroller->verticalScrollBar()->maximum(),
+                 lesson->ClientSize().height() - scroller->viewport()->height());
+
+        lesson->activateWindow();
+        auto* check = Find<QWidget>(lesson, "command1");
+        QVERIFY(!scroller->viewport()->rect().contains(
+            QRect(check->mapTo(scroller->viewport(), QPoint(0, 0)), check->size())));
+        Find<QWidget>(lesson, "Option1")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), check);
+        QVERIFY(scroller->viewport()->rect().contains(
+            QRect(check->mapTo(scroller->viewport(), QPoint(0, 0)), check->size())));
+        // Scrolled, every control keeps its place in the layout.
+        const QStringList faults = Misplaced(lesson, 3.0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // Zoomed while maximised, the main window takes its new restored size when restored.
+    void aMaximisedWindowIsRestoredAtTheZoom() {
+        Form01* main = session->Main();
+        QVERIFY(main->isMaximized());
+        Zoom::SetPercent(125);
+        main->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(main->size(), main->ClientSize() + QSize(0, main->menuBar()->sizeHint().height()));
+    }
+
+    // F11 in the main window: full screen, with the layout at the largest zoom at which all of
+    // it fits the screen; F11 again brings back the window and the zoom as they were. The other
+    // windows follow the one zoom. In any other window F11 does nothing.
+    void fullScreenRoundTrip_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised at 100 %") << 100 << true;
+        QTest::newRow("restored at 100 %") << 100 << false;
+        QTest::newRow("maximised at 250 %") << 250 << true;
+    }
+    void fullScreenRoundTrip() {
+        QFETCH(int, percent);
+        QFETCH(bool, maximised);
+        Form01* main = session->Main();
+        FixedWindow* help = session->program.Show<Form03>();
+        if (!maximised)
+            main->showNormal();
+        Zoom::SetPercent(percent);
+        QCoreApplication::processEvents();
+        const QSize restored = main->size();
+        main->activateWindow();
+
+        QTest::keyClick(FocusIn(main), Qt::Key_F11);
+        QVERIFY(main->isFullScreen());
+        const QSize room = main->screen()->geometry().size();
+        const int menu = main->menuBar()->sizeHint().height();
+        const QSize layout = main->ClientSize();
+        QVERIFY2(layout.width() <= room.width() && layout.height() + menu <= room.height(),
+                 qPrintable(QStringLiteral("%1×%2 and a %3 px menu bar on %4×%5")
+                                .arg(layout.width())
+                                .arg(layout.height())
+                                .arg(menu)
+                                .arg(room.width())
+                                .arg(room.height())));
+        // The largest: one way it fills the screen to the pixel.
+        QVERIFY(layout.width() >= room.width() - 1 || layout.height() + menu >= room.height() - 1);
+        const double fit = Zoom::Factor();
+        QVERIFY(fit > 1);
+        for (const FixedWindow* window : {static_cast<FixedWindow*>(main), help}) {
+            const QStringList faults = Misplaced(window, fit);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
+
+        QTest::keyClick(FocusIn(main), Qt::Key_F11);
+        QCoreApplication::processEvents();
+        QVERIFY(!main->isFullScreen());
+        QCOMPARE(main->isMaximized(), maximised);
+        QCOMPARE(Zoom::Percent(), percent);
+        if (!maximised)
+            QCOMPARE(main->size(), restored);
+        const QStringList faults = Misplaced(main, percent / 100.0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+
+        ExerciseWindow* lesson = session->Open(0);
+        lesson->activateWindow();
+        QTest::keyClick(FocusIn(lesson), Qt::Key_F11);
+        QVERIFY(!lesson->isFullScreen());
+        QVERIFY(!main->isFullScreen());
+        QCOMPARE(Zoom::Percent(), percent);
+    }
+
+    // "87 Fr" is too wide for its cell and wraps to "87" above "Fr" at every zoom; every other
+    // caption of the program stays on one line. Screen readers still hear "87 Fr".
+    void onlyCaptionsThatDoNotFitWrap_data() {
+        QTest::addColumn<int>("percent");
+        for (int percent : Zoom::Steps)
+            QTest::addRow("%d %%", percent) << percent;
+    }
+    void onlyCaptionsThatDoNotFitWrap() {
+        QFETCH(int, percent);
+        Zoom::SetPercent(percent);
+        QList<FixedWindow*> windows{session->Main(), session->Open(0), session->Open(1),
+                                    session->Open(2), session->Open(3)};
+        QStringList wrapping;
+        for (FixedWindow* window : windows) {
+            for (auto* pushButton : window->Client()->findChildren<QPushButton*>()) {
+                auto* button = dynamic_cast<CaptionButton*>(pushButton);
+                QVERIFY2(button, qPrintable(pushButton->objectName()));
+                // Every caption the button shows at some moment.
+                const QString shown = button->text();
+                QStringList captions{shown};
+                if (button->objectName() == QLatin1String("Command36"))
+                    captions << QStringLiteral("Τέλος") << QStringLiteral("Έναρξη");
+                for (const QString& caption : captions) {
+                    button->setText(caption);
+                    if (button->Wraps())
+                        wrapping << button->objectName() + u' ' + caption;
+                }
+                button->setText(shown);
+            }
+        }
+        QCOMPARE(wrapping, QStringList{QStringLiteral("Command87 87 Fr")});
+
+        auto* fr = dynamic_cast<CaptionButton*>(Find<QPushButton>(session->Main(), "Command87"));
+        QVERIFY(fr);
+        QCOMPARE(fr->text(), QStringLiteral("87 Fr"));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(fr);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("87 Fr"));
+        QCOMPARE(reader->rect().size(), fr->size());
+
+        // Drawn, the caption stands in two lines, each clear of the cell's sides.
+        const auto inkRows = [](QWidget* button) {
+            const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor text = button->palette().color(QPalette::ButtonText);
+            const QColor face = button->palette().color(QPalette::Button);
+            const auto inked = [&](QRgb pixel) {
+                const QColor colour(pixel);
+                const auto distance = [&](const QColor& other) {
+                    return std::abs(colour.red() - other.red()) +
+                           std::abs(colour.green() - other.green()) +
+                           std::abs(colour.blue() - other.blue());
+                };
+                return distance(text) < distance(face) / 2;
+            };
+            // Away from the bevel: a few pixels in from each side.
+            const int margin = std::max(3, int(4 * image.devicePixelRatio()));
+            QList<int> rows;
+            int leftmost = image.width(), rightmost = -1;
+            for (int y = margin; y < image.height() - margin; ++y) {
+                bool any = false;
+                for (int x = 0; x < image.width(); ++x) {
+                    if (inked(image.pixel(x, y)) && x >= margin && x < image.width() - margin) {
+                        any = true;
+                        leftmost = std::min(leftmost, x);
+                        rightmost = std::max(rightmost, x);
+                    }
+                }
+                if (any)
+                    rows << y;
+            }
+            int lines = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                lines += i == 0 || rows[i] != rows[i - 1] + 1;
+            return std::tuple{lines, leftmost, rightmost, image.width()};
+        };
+        const auto [frLines, frLeft, frRight, frWidth] = inkRows(fr);
+        QCOMPARE(frLines, 2);
+        QVERIFY2(
+            frLeft > 0 && frRight < frWidth - 1,
+            qPrintable(QStringLiteral("ink %1..%2 of %3").arg(frLeft).arg(frRight).arg(frWidth)));
+        const auto [raLines, raLeft, raRight, raWidth] =
+            inkRows(Find<QWidget>(session->Main(), "Command88"));
+        QCOMPARE(raLines, 1);
+        Q_UNUSED(raLeft);
+        Q_UNUSED(raRight);
+        Q_UNUSED(raWidth);
+    }
+};
+
+QTEST_MAIN(TestZoom)
+#include "tst_zoom.moc"
