@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixedWindow.h"
 
+#include "MenuKeys.h"
 #include "Twips.h"
 
 #include <QGuiApplication>
@@ -44,6 +45,7 @@ void FixedWindow::Present() {
 }
 
 QAction* FixedWindow::AddFileMenu(const QString& menuName) {
+    MenuKeys::Enable(); // F10 and Alt alone reach this menu bar
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Αρχείο"));
     menu->setObjectName(menuName);
     QAction* exit = menu->addAction(QStringLiteral("Έξοδος"));
