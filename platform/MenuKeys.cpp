@@ -47,11 +47,12 @@ bool MenuKeys::Toggle(QWidget* window) {
         bar->setActiveAction(bar->actions().constFirst());
         return true;
     }
-    // The menu bar enters and leaves its keyboard mode on exactly this pair of events.
+    // The menu bar enters and leaves its keyboard mode on exactly this pair of events. (A key
+    // event of Alt itself reports Alt among its modifiers when it is made without it.)
     synthesising = true;
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &release);
     synthesising = false;
     return true;

@@ -22,6 +22,7 @@ if [ "$mode" = test ]; then
     packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
     packages+=(librapidcheck-dev) # random sessions
+    packages+=(orca speech-dispatcher openbox xvfb xdotool dbus) # a session heard through Orca
 fi
 
 scripts/install-missing.sh "${packages[@]}"
