@@ -6,14 +6,16 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
+#include <QWindow>
 #include <utility>
 
 namespace {
 bool synthesising = false;
 
 QWidget* WindowOf(QObject* receiver) {
-    if (auto* widget = qobject_cast<QWidget*>(receiver))
-        return widget->window();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == receiver)
+            return window;
     return QApplication::activeWindow();
 }
 
@@ -65,6 +67,7 @@ bool MenuKeys::IsCopy(const QEvent* event) {
         seen.pop_front();
     if (event->spontaneous()) {
         seen.push_back({event->type(), key->key(), key->nativeScanCode(), now});
+        lastSeen = event;
         return false;
     }
     // Copies come in the order of their originals; an original with no copy was kept by the
@@ -79,6 +82,21 @@ bool MenuKeys::IsCopy(const QEvent* event) {
     return false;
 }
 
+bool MenuKeys::KeyCounts(QWidget* window, const QKeyEvent* key) {
+    if (key->type() == QEvent::KeyRelease) {
+        if (key->key() == Qt::Key_Alt && altAlone)
+            Toggle(std::exchange(altAlone, nullptr));
+        return false;
+    }
+    altAlone = nullptr;
+    if (key->key() == Qt::Key_Alt && (Modifiers(key) & ~Qt::AltModifier) == Qt::NoModifier &&
+        !key->isAutoRepeat())
+        altAlone = window;
+    else if (key->key() == Qt::Key_F10 && Modifiers(key) == Qt::NoModifier)
+        return Toggle(window);
+    return false;
+}
+
 bool MenuKeys::eventFilter(QObject* receiver, QEvent* event) {
     if (synthesising)
         return false;
@@ -86,25 +104,22 @@ bool MenuKeys::eventFilter(QObject* receiver, QEvent* event) {
     case QEvent::ShortcutOverride:
         // The menu bar's own Alt handling never sees Alt.
         return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt;
-    case QEvent::KeyPress: {
-        if (IsCopy(event))
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        altAlone = nullptr;
-        if (key->key() == Qt::Key_Alt && (Modifiers(key) & ~Qt::AltModifier) == Qt::NoModifier &&
-            !key->isAutoRepeat())
-            altAlone = WindowOf(receiver);
-        else if (key->key() == Qt::Key_F10 && Modifiers(key) == Qt::NoModifier)
-            return Toggle(WindowOf(receiver));
-        return false;
-    }
+    case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        // Keys count where they first arrive, at the window; from there the window hands them to
+        // a control. One that reaches a control as it happened was not held back, so no copy of
+        // it will come.
+        if (!receiver->isWindowType()) {
+            if (event == std::exchange(lastSeen, nullptr) && !seen.empty())
+                seen.pop_back();
+            return false;
+        }
         if (IsCopy(event))
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Alt && altAlone)
-            Toggle(std::exchange(altAlone, nullptr));
-        return false;
+        const bool taken = KeyCounts(WindowOf(receiver), static_cast<QKeyEvent*>(event));
+        if (taken && event->spontaneous() && !seen.empty()) // taken here: nothing follows
+            seen.pop_back();
+        return taken;
     }
     case QEvent::MouseButtonPress:
         altAlone = nullptr;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <deque>
 
+class QKeyEvent;
 class QWidget;
 
 // F10, and Alt pressed and released alone, put the keyboard on the menu bar of the active
@@ -31,6 +32,8 @@ private:
     // A key event that a screen reader's bridge posts again after this filter saw it as it
     // happened does not count twice.
     bool IsCopy(const QEvent* event);
+    // Alt alone and F10; true when the key was taken here.
+    bool KeyCounts(QWidget* window, const QKeyEvent* key);
 
     struct Seen {
         QEvent::Type type;
@@ -40,5 +43,6 @@ private:
     };
     std::deque<Seen> seen; // key events as they happened, oldest first, for the last second
     QElapsedTimer clock;
-    QPointer<QWidget> altAlone; // the window where Alt went down with no other key yet
+    QPointer<QWidget> altAlone;       // the window where Alt went down with no other key yet
+    const QEvent* lastSeen = nullptr; // the last key as it happened, until it reaches a control
 };
