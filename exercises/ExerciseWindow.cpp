@@ -7,6 +7,7 @@
 #include "ProgramInfo.h"
 #include "QuestionBank.h"
 #include "Scoring.h"
+#include "ScreenReader.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -115,10 +116,6 @@ void ExerciseWindow::Build() {
     Timer1 = new OneShotTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &OneShotTimer::Tick, this, &ExerciseWindow::Tick);
-
-    // Screen readers name the answer box after the prompt, which is what the pupil answers.
-    if (Text1)
-        Label1->setBuddy(Text1);
 }
 
 void ExerciseWindow::BuildFocusOrder() {
@@ -179,6 +176,20 @@ void ExerciseWindow::ShowQuestionNo() {
     Label4->setText(QuestionPrefix + QString::number(QuestionNo));
 }
 
+void ExerciseWindow::Say(const QLabel* label) {
+    ScreenReader::Say(this, label->text());
+}
+
+void ExerciseWindow::SayQuestion() {
+    Say(Label4);
+    Say(Label1);
+}
+
+void ExerciseWindow::NameAnswerBoxByPrompt(bool open) {
+    if (Text1)
+        Label1->setBuddy(open ? Text1 : nullptr);
+}
+
 void ExerciseWindow::ShowCandidates(int question) {
     const auto candidates = QuestionBank::CandidatesFor(question, design.Kind);
     for (std::size_t i = 0; i < options.size(); ++i)
@@ -192,6 +203,7 @@ void ExerciseWindow::Load() {
     QuestionNo = IsLesson() ? 1 : 0;
     if (IsLesson())
         Label1->setText(QuestionBank::PromptFor(1, design.Kind));
+    NameAnswerBoxByPrompt(IsLesson());
     ShowCorrect();
     ShowWrong();
     ShowQuestionNo();
@@ -215,6 +227,9 @@ void ExerciseWindow::Load() {
         Command36()->show();
         random.ReseedFromClock();
     }
+    Say(Label5);
+    if (IsLesson())
+        SayQuestion();
 }
 
 void ExerciseWindow::PoseQuestion(int question) {
@@ -223,8 +238,10 @@ void ExerciseWindow::PoseQuestion(int question) {
     QuestionNo = Scoring::Increment(QuestionNo);
     ShowQuestionNo();
     Label1->setText(QuestionBank::PromptFor(question, design.Kind));
+    NameAnswerBoxByPrompt(true);
     if (!IsTyped())
         ShowCandidates(question);
+    SayQuestion();
     CheckButton(question)->show();
     if (IsLesson())
         CheckButton(question - 1)->hide();
@@ -265,12 +282,15 @@ void ExerciseWindow::Check(int question) {
         WrongCount = Scoring::Increment(WrongCount);
         Label5->setText(TryAgain);
         ShowWrong();
+        Say(Label5);
         return;
     }
     CorrectCount = Scoring::Increment(CorrectCount);
     ShowCorrect();
     Label5->setText(QuestionBank::RightAnswerTextFor(question, design.Kind));
+    Say(Label5);
     if (!IsLesson()) {
+        NameAnswerBoxByPrompt(false); // the pause: no question is open
         CheckButton(question)->hide();
         Timer1->SetInterval(FeedbackMilliseconds);
         return;
@@ -284,6 +304,7 @@ void ExerciseWindow::Check(int question) {
 }
 
 void ExerciseWindow::FinishLesson() {
+    NameAnswerBoxByPrompt(false);
     FinalMessage();
     Command36()->show();
     CheckButton(35)->hide();

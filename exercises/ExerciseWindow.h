@@ -62,6 +62,13 @@ private:
     void ShowQuestionNo();
     void ShowCandidates(int question);
 
+    // A screen reader hears the question and the verdict as they come, without a command.
+    void Say(const QLabel* label);
+    void SayQuestion();
+    // The answer box is named by the prompt only while a question is open, so the focus that
+    // falls on it in a test's pause or a finished lesson never reads the question just answered.
+    void NameAnswerBoxByPrompt(bool open);
+
     const ExerciseDesign& design;
 
     qint16 CorrectCount = 0;

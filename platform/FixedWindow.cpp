@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixedWindow.h"
 
+#include "MenuKeys.h"
+#include "Twips.h"
 #include "Zoom.h"
 
 #include <QEvent>
@@ -138,8 +140,9 @@ void FixedWindow::EnterFullScreen() {
     // The menu bar stays for the menus and grows with the zoom, so the fit is found in a few
     // rounds: each takes the room the menu bar leaves at the zoom of the round before.
     const auto fit = [&](int menuHeight) {
-        return std::min(double(room.width()) * 15 / clientTwips.width(),
-                        double(room.height() - menuHeight) * 15 / clientTwips.height());
+        return std::min(double(room.width()) * Twips::PerPixel / clientTwips.width(),
+                        double(room.height() - menuHeight) * Twips::PerPixel /
+                            clientTwips.height());
     };
     const auto menuHeight = [&] { return menuWidget() ? menuWidget()->sizeHint().height() : 0; };
     for (int round = 0; round < 4; ++round) {
@@ -161,6 +164,7 @@ void FixedWindow::LeaveFullScreen() {
 }
 
 QAction* FixedWindow::AddFileMenu(const QString& menuName) {
+    MenuKeys::Enable(); // F10 and Alt alone reach this menu bar
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Αρχείο"));
     menu->setObjectName(menuName);
     QAction* exit = menu->addAction(QStringLiteral("Έξοδος"));

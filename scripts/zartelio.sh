@@ -23,6 +23,7 @@ if [ "$mode" = test ]; then
     packages+=(valgrind) # memcheck of one session of each exercise
     packages+=(librapidcheck-dev) # random sessions
     packages+=(build-essential debhelper dpkg-dev fakeroot lintian man-db git) # Debian package, manual pages
+    packages+=(orca speech-dispatcher openbox xvfb xdotool dbus) # a session heard through Orca
 fi
 
 scripts/install-missing.sh "${packages[@]}"

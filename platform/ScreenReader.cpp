@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScreenReader.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <utility>
+
+namespace {
+ScreenReader::Listener& InstalledListener() {
+    static ScreenReader::Listener listener;
+    return listener;
+}
+
+const QString SpeakerName = QStringLiteral("ScreenReaderSpeaker");
+
+// The notification itself: its name is the utterance, and showing it makes it heard.
+class Voice : public QWidget {
+public:
+    explicit Voice(QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("ScreenReaderVoice"));
+        setGeometry(0, 0, 0, 0);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void Utter(const QString& utterance) {
+        setAccessibleName(utterance);
+        // Hidden and shown again, so the same words twice in a row are heard twice.
+        hide();
+        show();
+    }
+};
+
+// The status bar around the voice; it also holds what is still to be said.
+class Speaker : public QWidget {
+public:
+    explicit Speaker(QWidget* window)
+        : QWidget(window)
+        , voice(new Voice(this)) {
+        setObjectName(SpeakerName);
+        setGeometry(0, 0, 0, 0);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        window->installEventFilter(this);
+        show();
+    }
+
+    void Queue(const QString& text) {
+        if (parts.isEmpty())
+            focusBefore = QApplication::focusWidget();
+        if (parts.isEmpty() || parts.constLast() != text)
+            parts << text;
+        FlushSoon();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::WindowActivate)
+            FlushSoon(); // after the focus has been given back and read
+        return false;
+    }
+
+private:
+    void FlushSoon() {
+        if (flushQueued)
+            return;
+        flushQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Flush(); }, Qt::QueuedConnection);
+    }
+
+    void Flush() {
+        flushQueued = false;
+        if (parts.isEmpty() || !window()->isActiveWindow())
+            return;
+        const QStringList alreadyRead = FocusChanged() ? ReadOnFocus() : QStringList();
+        QString utterance;
+        for (const QString& part : std::exchange(parts, {})) {
+            if (alreadyRead.contains(part))
+                continue;
+            if (!utterance.isEmpty())
+                utterance += EndsSentence(utterance) ? QStringLiteral(" ") : QStringLiteral(". ");
+            utterance += part;
+        }
+        if (utterance.isEmpty())
+            return;
+        voice->Utter(utterance);
+        if (const auto& listener = InstalledListener())
+            listener(window(), utterance);
+    }
+
+    bool FocusChanged() const {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus != focusBefore.data();
+    }
+
+    // What a screen reader says of the control that has just got the focus: its name and the
+    // labels that name it.
+    static QStringList ReadOnFocus() {
+        QStringList read;
+        QAccessibleInterface* focus =
+            QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        if (!focus)
+            return read;
+        read << focus->text(QAccessible::Name).trimmed();
+        for (const auto& relation : focus->relations(QAccessible::Label))
+            if (relation.first)
+                read << relation.first->text(QAccessible::Name).trimmed();
+        return read;
+    }
+
+    static bool EndsSentence(const QString& text) {
+        const QChar last = text.back();
+        return last == u'.' || last == u':' || last == u'!' || last == u'?' || last == u';';
+    }
+
+    Voice* voice;
+    QStringList parts;
+    QPointer<QWidget> focusBefore;
+    bool flushQueued = false;
+};
+
+QAccessibleInterface* SpeakerInterfaces(const QString&, QObject* object) {
+    if (auto* voice = dynamic_cast<Voice*>(object))
+        return new QAccessibleWidget(voice, QAccessible::Notification);
+    if (auto* speaker = dynamic_cast<Speaker*>(object))
+        return new QAccessibleWidget(speaker, QAccessible::StatusBar);
+    return nullptr;
+}
+
+Speaker* SpeakerOf(QWidget* window) {
+    for (QObject* child : window->children())
+        if (auto* speaker = dynamic_cast<Speaker*>(child))
+            return speaker;
+    static const bool installed = [] {
+        QAccessible::installFactory(SpeakerInterfaces);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new Speaker(window);
+}
+} // namespace
+
+void ScreenReader::Say(QWidget* window, const QString& text) {
+    const QString words = text.trimmed();
+    if (!window || words.isEmpty())
+        return;
+    SpeakerOf(window->window())->Queue(words);
+}
+
+ScreenReader::Listener ScreenReader::Listen(Listener listener) {
+    return std::exchange(InstalledListener(), std::move(listener));
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// What a window says to a screen reader on its own, without a command from the pupil: a new
+// question, a verdict. Toolkits of our age have no call for that, so each window that speaks
+// carries an invisible notification inside an invisible status bar: a screen reader reads a
+// notification whole as soon as it is shown, and inside a status bar without announcing its
+// role.
+//
+// Texts said while one event is handled make one utterance, said once that event is done and
+// the window is active, so the screen reader has first read where the focus went. A part that
+// the newly focused control already carries as its name or label is left out: it has just been
+// read. An inactive window keeps its utterance until it is activated again.
+class ScreenReader {
+public:
+    static void Say(QWidget* window, const QString& text);
+
+    // Seam for tests: the listener hears every utterance as it goes to the screen reader.
+    // Returns the listener that was installed before; an empty one stops listening.
+    using Listener = std::function<void(QWidget* window, const QString& utterance)>;
+    static Listener Listen(Listener listener);
+};

@@ -1,0 +1,431 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A blind pupil's session, heard through Orca itself.
+
+Starts, each of its own: an X server (Xvfb) with Openbox, a session bus with the accessibility
+bus behind it, speech-dispatcher whose generic module writes every utterance to a file, and
+Orca with settings in a scratch folder. Then it drives the program by key presses alone, as a
+pupil at the keyboard would, and checks what Orca said after each step: the help window
+through the menu bar (F10 and Alt), the multiple-choice lesson's first two questions (one wrong
+answer, one right), the symbol-writing lesson's likewise, and the symbol-writing test to its
+final message.
+
+Usage: orca_session.py PROGRAM QUESTION_BANK_CPP
+Exits 0 when every step was heard as expected; 1 otherwise, printing every utterance; 77 when
+a tool it needs is not installed.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
+from check_tree import Failed, Processes, start_with_fd  # noqa: E402
+
+SKIPPED = 77
+WAIT_SECONDS = 30  # for one step to be heard; generous for a loaded two-core machine
+
+NOTICE = "Το πληκτρολόγιο πρέπει να είναι στα Αγγλικά"
+GOOD_LUCK = "Καλή επιτυχία"
+WRONG = "λάθος ξαναπροσπάθησε"
+RIGHT = "σωστά"
+FINAL = "Το απόλυτο ποσοστό επιτυχία σου ήταν"
+HELP_TITLE = "Πληροφορίες για το πρόγραμμα"
+
+
+def question_bank(source):
+    """Element name and symbol of each of the 35 questions, from the program's own table."""
+    row = re.compile(r'^\s*\{\s*(\d+),\s*"([^"]+)",\s*"([^"]+)",')
+    questions = {}
+    with open(source, encoding="utf-8") as text:
+        for line in text:
+            match = row.match(line)
+            if match:
+                questions[int(match.group(1))] = (match.group(2), match.group(3))
+    if sorted(questions) != list(range(1, 36)):
+        raise Failed(f"{source}: found {len(questions)} questions, not 35")
+    return questions
+
+
+def prompt(name):
+    return f"Το σύμβολο του στοιχείου {name} είναι:"
+
+
+def plain(text):
+    """Text as it is compared: without punctuation, case or runs of spaces."""
+    return " ".join(re.sub(r"[.,:;!?()]", " ", text).casefold().split())
+
+
+class Speech:
+    """Every utterance, as the generic module wrote it, one per line."""
+
+    def __init__(self, path):
+        self.path = path
+        self.mark = 0
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as spoken:
+                return [line.rstrip("\n") for line in spoken]
+        except FileNotFoundError:
+            return []
+
+    def since_mark(self):
+        return self.lines()[self.mark:]
+
+    def step(self):
+        """Starts a step: what was said before it no longer counts."""
+        self.mark = len(self.lines())
+
+    def heard(self, *expected, within=WAIT_SECONDS, settle=0.0):
+        """Waits until the texts were said after the mark, in this order; returns what was
+        said, once nothing more came for `settle` seconds."""
+        deadline = time.monotonic() + within
+        while True:
+            said = self.since_mark()
+            if self._in_order(said, expected):
+                break
+            if time.monotonic() > deadline:
+                raise Failed(f"not heard in order: {list(expected)}; heard since the step: {said}")
+            time.sleep(0.05)
+        while settle:
+            time.sleep(settle)
+            now = self.since_mark()
+            if now == said:
+                break
+            said = now
+        return said
+
+    @staticmethod
+    def _in_order(said, expected):
+        stream = " | ".join(plain(line) for line in said)
+        at = 0
+        for text in expected:
+            found = stream.find(plain(text), at)
+            if found < 0:
+                return False
+            at = found + len(plain(text))
+        return True
+
+
+def configure_speech(scratch, spoken):
+    config = os.path.join(scratch, "speech-dispatcher")
+    os.makedirs(os.path.join(config, "modules"))
+    os.makedirs(os.path.join(config, "log"))
+    with open(os.path.join(config, "speechd.conf"), "w") as conf:
+        conf.write(f'''LogLevel 3
+LogDir "{config}/log"
+# No sound device here: the null device of ALSA takes the (empty) sound.
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "recorder" "sd_generic" "recorder.conf"
+DefaultModule recorder
+DefaultLanguage "en"
+''')
+    with open(os.path.join(config, "modules", "recorder.conf"), "w") as conf:
+        # Each text on a line of its own, whole, in UTF-8: without a GenericLanguage line the
+        # module recodes to Latin-1 and the Greek is lost.
+        conf.write(f'''GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {spoken}"
+GenericStripPunctChars "'"
+GenericMaxChunkLength 100000
+GenericDelimiters ""
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "el" "el" "utf-8"
+GenericLanguage "en-US" "en-US" "utf-8"
+AddVoice "en" "MALE1" "recorder"
+AddVoice "el" "MALE1" "recorder"
+DefaultVoice "recorder"
+''')
+    return config
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    program, bank_source = sys.argv[1], sys.argv[2]
+
+    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher")
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_generic"):
+        missing.append("sd_generic (speech-dispatcher)")
+    if missing:
+        print("SKIP: the Orca session needs " + ", ".join(missing))
+        return SKIPPED
+
+    questions = question_bank(bank_source)
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix="zartelio-orca-")
+    spoken = os.path.join(scratch, "spoken.txt")
+    logs = {name: os.path.join(scratch, name + ".log")
+            for name in ("program", "orca", "speech-dispatcher", "openbox")}
+    speech = Speech(spoken)
+    failure = None
+    try:
+        display = ":" + start_with_fd(
+            processes,
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
+                        "-nolisten", "tcp", "-noreset"],
+            "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        home = os.path.join(scratch, "home")
+        os.makedirs(home)
+        environment = {key: value for key, value in os.environ.items()
+                       if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_"))}
+        environment.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=scratch,
+                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                           LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="0",
+                           GTK_A11Y="none")
+        bus = start_with_fd(
+            processes,
+            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
+            "dbus-daemon", env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus
+
+        def log(name):
+            return open(logs[name], "w")
+
+        processes.start(["openbox", "--sm-disable"], env=environment, stdout=log("openbox"),
+                        stderr=subprocess.STDOUT)
+
+        socket = os.path.join(scratch, "speechd.sock")
+        config = configure_speech(scratch, spoken)
+        processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
+                         "--communication-method", "unix_socket", "--socket-path", socket,
+                         "--config-dir", config],
+                        env=environment, stdout=log("speech-dispatcher"), stderr=subprocess.STDOUT)
+        environment["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
+        deadline = time.monotonic() + WAIT_SECONDS
+        while not os.path.exists(socket):
+            if time.monotonic() > deadline:
+                raise Failed("speech-dispatcher did not open its socket")
+            time.sleep(0.05)
+
+        prefs = os.path.join(scratch, "orca")
+        os.makedirs(prefs)
+        processes.start(["orca", "--replace", "--user-prefs", prefs],
+                        env=environment, stdout=log("orca"), stderr=subprocess.STDOUT)
+        speech.heard("Screen reader on")
+
+        speech.step()
+        running = processes.start([program], env=environment, stdout=log("program"),
+                                  stderr=subprocess.STDOUT)
+        Session(speech, questions, display, running).run()
+    except Failed as error:
+        failure = str(error)
+    except Exception as error:  # a tool gave way: reported like any finding
+        failure = f"{type(error).__name__}: {error}"
+    finally:
+        processes.stop()
+    print("utterances, in order:")
+    for line in speech.lines():
+        print("  " + line)
+    if failure:
+        for name, path in logs.items():
+            if os.path.exists(path):
+                with open(path, errors="replace") as text:
+                    output = text.read().strip()
+                if output:
+                    print(f"{name} output (last lines):\n" + "\n".join(output.splitlines()[-30:]))
+        print("FAIL: " + failure)
+        shutil.rmtree(scratch, ignore_errors=True)
+        return 1
+    shutil.rmtree(scratch, ignore_errors=True)
+    print("1 passed, 0 failed")
+    return 0
+
+
+class Session:
+    def __init__(self, speech, questions, display, running):
+        self.speech = speech
+        self.questions = questions
+        self.symbols = dict(questions.values())  # the tests name hydrogen in the nominative
+        self.display = display
+        self.running = running
+
+    def keys(self, *names):
+        """Presses the keys one by one, each when Orca has had time to read the one before."""
+        for name in names:
+            if self.running.poll() is not None:
+                raise Failed(f"the program ended (exit code {self.running.returncode})")
+            subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True,
+                           timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
+            time.sleep(0.25)
+
+    def typed(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "100", text], check=True,
+                       timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
+        time.sleep(0.25)
+
+    def step(self, title):
+        print(f"step: {title}")
+        self.speech.step()
+
+    def run(self):
+        self.speech.heard("ΖΑΡΤΕΛΙΟ", "Είδος εξάσκησης")
+        self.help_window_by_menu()
+        self.multiple_choice_lesson()
+        self.symbol_lesson()
+        self.symbol_test()
+
+    def help_window_by_menu(self):
+        self.step("F10 puts the keyboard on the main window's menu bar")
+        self.keys("F10")
+        self.speech.heard("Αρχείο")
+        self.keys("Escape")
+        self.step("so does Alt alone, every time")
+        for _ in range(3):
+            self.speech.step()
+            self.keys("Alt_L")
+            self.speech.heard("Αρχείο")
+            self.keys("Escape")
+        self.step("the Help menu's first item opens the help window")
+        self.keys("F10", "Right")
+        self.speech.heard("Βοήθεια")
+        self.keys("Down")
+        self.speech.heard(HELP_TITLE)
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard(HELP_TITLE, "frame")
+        self.step("the help window closes by its own menu")
+        self.keys("Alt_L")
+        self.speech.heard("Αρχείο")
+        self.keys("Down")
+        self.speech.heard("Έξοδος")
+        self.keys("Return")
+        self.back_in_main_window()
+
+    def back_in_main_window(self):
+        """Waits for the main window to come back; the focus is where it was left."""
+        said = self.speech.heard("ΖΑΡΤΕΛΙΟ", settle=1.0)
+        self.on_find_button = any("Εύρεση" in line for line in said)
+
+    def choose(self, entry):
+        """Entry 1..4 of the chooser, picked from its open list, then "Εύρεση"."""
+        if self.on_find_button:
+            self.keys("shift+Tab")
+        self.keys("alt+Down", "Home")
+        for _ in range(entry - 1):
+            self.keys("Down")
+        self.keys("Return", "Tab", "space")
+
+    def multiple_choice_lesson(self):
+        first, second = prompt("υδρογόνου"), prompt(self.questions[2][0])
+        self.step("the multiple-choice lesson opens with its first question")
+        self.choose(1)
+        said = self.speech.heard("ΟΝΟΜΑΣΙΑ", GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
+        self.once(said, first)
+        self.step("He ticked and checked: wrong")
+        self.keys("space", "Tab", "space")
+        said = self.speech.heard(WRONG, settle=1.0)
+        self.once(said, WRONG)
+        self.step("H ticked and checked: right, and the second question")
+        self.keys("shift+Tab", "Down", "Tab")  # the options are one stop; arrows tick
+        self.speech.step()
+        self.keys("space")
+        said = self.speech.heard(RIGHT, "ΕΡΩΤΗΣΗ 2", second, settle=1.0)
+        self.once(said, second)
+        self.never(said, first)
+        self.step("F10 and Έξοδος close the lesson")
+        self.keys("F10")
+        self.speech.heard("Αρχείο")
+        self.keys("Down", "Return")
+        self.back_in_main_window()
+
+    def symbol_lesson(self):
+        first, second = prompt("υδρογόνου"), prompt(self.questions[2][0])
+        self.step("the symbol-writing lesson opens after the keyboard notice")
+        self.choose(2)
+        self.speech.heard(NOTICE)
+        self.speech.step()
+        self.keys("Return")
+        said = self.speech.heard(GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
+        self.once(said, first)
+        self.step("x typed and checked: wrong")
+        self.keys("Tab")
+        self.speech.heard(first)  # the box is named by the question
+        self.typed("x")
+        self.keys("shift+Tab")
+        self.speech.step()
+        self.keys("space")
+        said = self.speech.heard(WRONG, settle=1.0)
+        self.once(said, WRONG)
+        self.step("H typed and checked: right, and the second question")
+        self.keys("Tab", "BackSpace")
+        self.typed("H")
+        self.keys("shift+Tab")
+        self.speech.step()
+        self.keys("space")
+        said = self.speech.heard(RIGHT, "ΕΡΩΤΗΣΗ 2", settle=1.0)
+        self.once(said, second)
+        self.never(said, first)
+        self.step("Alt and Έξοδος close the lesson")
+        self.keys("Alt_L")
+        self.speech.heard("Αρχείο")
+        self.keys("Down", "Return")
+        self.back_in_main_window()
+
+    def symbol_test(self):
+        self.step("the symbol-writing test opens, the keyboard notice over it")
+        self.choose(4)
+        self.speech.heard(NOTICE)
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard("Έναρξη")
+        self.step("Έναρξη poses the first question")
+        self.keys("space")
+        said = self.speech.heard("ΕΡΩΤΗΣΗ 1", settle=1.0)
+        name = self.question_in(said)
+        for asked in range(1, 16):
+            self.once(said, prompt(name))
+            symbol = self.symbols[name]
+            self.step(f"question {asked}: {symbol} typed and checked")
+            self.typed(symbol)
+            self.keys("Tab")
+            self.speech.step()
+            self.keys("space")
+            if asked == 15:
+                said = self.speech.heard(RIGHT, FINAL, "100%")
+                self.never(said, prompt(name), "after the last right answer")
+                break
+            # The pause after the right answer, then the next question, maybe the same again.
+            said = self.speech.heard(RIGHT, f"ΕΡΩΤΗΣΗ {asked + 1}", settle=0.5)
+            self.once(said, RIGHT)
+            posed = next(i for i, line in enumerate(said)
+                         if plain(f"ΕΡΩΤΗΣΗ {asked + 1}") in plain(line))
+            self.never(said[:posed], prompt(name), f"in the pause after the right {symbol}")
+            said = said[posed:]
+            name = self.question_in(said)
+        self.step("the final message dismissed closes the test")
+        self.keys("Return")
+        self.back_in_main_window()
+
+    def question_in(self, said):
+        names = [name for name in self.symbols if self.count(said, prompt(name))]
+        if len(names) != 1:
+            raise Failed(f"not one question heard but {names}: {said}")
+        return names[0]
+
+    @staticmethod
+    def count(said, text):
+        return sum(plain(line).count(plain(text)) for line in said)
+
+    def once(self, said, text):
+        if self.count(said, text) != 1:
+            raise Failed(f"{text!r} heard {self.count(said, text)} times, not once: {said}")
+
+    def never(self, said, text, when=""):
+        if self.count(said, text):
+            raise Failed(f"stale {text!r} heard {when}: {said}")
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.exit(main())

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PupilSession.h"
+#include "QuestionBank.h"
+#include "ScreenReader.h"
+
+#include <QAccessible>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+// What a blind pupil hears without asking: the question as it is posed and the verdict after
+// every press, once each, never a question already answered. The listener hears each utterance
+// as it goes to the screen reader.
+namespace {
+struct Heard {
+    Heard() {
+        previous = ScreenReader::Listen([this](QWidget* window, const QString& utterance) {
+            said << utterance;
+            windows << window;
+        });
+    }
+    ~Heard() { ScreenReader::Listen(previous); }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+
+    // What was said once the events of the step were handled: the window system's activation,
+    // then the words it let go.
+    QStringList Take() {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        windows.clear();
+        return std::exchange(said, {});
+    }
+
+    QStringList said;
+    QList<QWidget*> windows;
+    ScreenReader::Listener previous;
+};
+
+QString Prompt(int question, int kind) {
+    return QuestionBank::PromptFor(question, ExerciseKind(kind));
+}
+
+// The screen reader's view of the answer box: its name, and the labels that name it.
+QStringList ReadOnFocusOf(QWidget* widget) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(widget);
+    QStringList read{box->text(QAccessible::Name)};
+    for (const auto& relation : box->relations(QAccessible::Label))
+        read << relation.first->text(QAccessible::Name);
+    read.removeAll(QString());
+    return read;
+}
+
+QWidget* ActiveAfterEvents(QWidget* window) {
+    window->activateWindow();
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    return QApplication::activeWindow();
+}
+} // namespace
+
+class TestScreenReader : public SessionTest {
+    Q_OBJECT
+private slots:
+    void openingSaysGoodLuckAndTheLessonsFirstQuestion_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const QString first = QStringLiteral("Καλή επιτυχία. ΕΡΩΤΗΣΗ  1. ") + Prompt(1, 0);
+        QTest::newRow("multiple-choice lesson") << 0 << QStringList{first};
+        QTest::newRow("symbol-writing lesson") << 1 << QStringList{first};
+        QTest::newRow("multiple-choice test") << 2 << QStringList{"Καλή επιτυχία"};
+        QTest::newRow("symbol-writing test") << 3 << QStringList{"Καλή επιτυχία"};
+    }
+    void openingSaysGoodLuckAndTheLessonsFirstQuestion() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        Heard heard;
+        ExerciseWindow* window = session->Open(kind);
+        QVERIFY(window);
+        QCOMPARE(heard.Take(), expected);
+        // Showing an open window again changes nothing, so nothing more is said.
+        session->Open(kind);
+        QCOMPARE(heard.Take(), QStringList{});
+    }
+
+    void everyWrongPressIsSaidAgain_data() { AddKindsOfAllFour(); }
+    void everyWrongPressIsSaidAgain() {
+        QFETCH(int, kind);
+        session->randomValues = {Draws(7)};
+        Heard heard;
+        ExerciseWindow* window = session->Open(kind);
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+        heard.Take();
+        PUPIL(PupilSession::AnswerWrong(window));
+        QCOMPARE(heard.Take(), QStringList{"λάθος ξαναπροσπάθησε"});
+        PUPIL(PupilSession::Press(window));
+        QCOMPARE(heard.Take(), QStringList{"λάθος ξαναπροσπάθησε"});
+    }
+
+    // Each step of a right answer, as the pupil hears it. Where the focus falls on the answer
+    // box, the screen reader reads the new prompt as the box's name; it is not said twice.
+    void rightAnswerThenTheNextQuestion_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QStringList>("right");
+        QTest::addColumn<QStringList>("tick");
+        const QString second = QStringLiteral("ΕΡΩΤΗΣΗ  2. ");
+        QTest::newRow("multiple-choice lesson")
+            << 0 << QStringList{} << QStringList{"σωστά. " + second + Prompt(2, 0)}
+            << QStringList{};
+        QTest::newRow("symbol-writing lesson")
+            << 1 << QStringList{} << QStringList{"σωστά. ΕΡΩΤΗΣΗ  2"} << QStringList{};
+        QTest::newRow("multiple-choice test")
+            << 2 << QStringList{"ΕΡΩΤΗΣΗ  1. " + Prompt(7, 2)} << QStringList{"σωστά"}
+            << QStringList{second + Prompt(12, 2)};
+        QTest::newRow("symbol-writing test")
+            << 3 << QStringList{"ΕΡΩΤΗΣΗ  1"} << QStringList{"σωστά"}
+            << QStringList{second + Prompt(12, 3)};
+    }
+    void rightAnswerThenTheNextQuestion() {
+        QFETCH(int, kind);
+        QFETCH(QStringList, start);
+        QFETCH(QStringList, right);
+        QFETCH(QStringList, tick);
+        session->randomValues = {Draws(7), Draws(12)};
+        ExerciseWindow* window = session->Open(kind);
+        Heard heard;
+        heard.Take();
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+        QCOMPARE(heard.Take(), start);
+        PUPIL(PupilSession::AnswerRight(window));
+        QCOMPARE(heard.Take(), right);
+        PUPIL(PupilSession::TickTimer(window)); // the feedback is blanked in silence
+        QCOMPARE(heard.Take(), tick);
+    }
+
+    void answerBoxIsNamedOnlyByAnOpenQuestion_data() { AddTypedKinds(); }
+    void answerBoxIsNamedOnlyByAnOpenQuestion() {
+        QFETCH(int, kind);
+        session->randomValues = {Draws(7), Draws(12)};
+        ExerciseWindow* window = session->Open(kind);
+        QCOMPARE(ActiveAfterEvents(window), window);
+        auto* box = Find<QLineEdit>(window, "Text1");
+        const bool lesson = window->Design().Flow == ExerciseFlow::Lesson;
+        if (!lesson) {
+            QCOMPARE(ReadOnFocusOf(box), QStringList{}); // before "Έναρξη" no question is open
+            PUPIL(PupilSession::Press(window));
+        }
+        const int first = PupilSession::QuestionOnScreen(window);
+        QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(first, kind), Prompt(first, kind)}));
+        PUPIL(PupilSession::AnswerRight(window));
+        if (lesson) { // the next question is open at once
+            QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(2, kind), Prompt(2, kind)}));
+            return;
+        }
+        // The pause: the prompt on screen is the question just answered; the box the focus
+        // fell on must not read it out as if it were still open.
+        QCOMPARE(Text(window, "Label1"), Prompt(first, kind));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(ReadOnFocusOf(box), QStringList{});
+        PUPIL(PupilSession::TickTimer(window));
+        QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(12, kind), Prompt(12, kind)}));
+    }
+
+    void finishedLessonNamesNoQuestion() {
+        ExerciseWindow* window = session->Open(1);
+        for (int k = 1; k <= QuestionBank::Count; ++k)
+            PUPIL(PupilSession::AnswerRight(window));
+        QCOMPARE(Text(window, "Label1"), Prompt(35, 1));
+        QCOMPARE(ReadOnFocusOf(Find<QLineEdit>(window, "Text1")), QStringList{});
+    }
+
+    void restartIsSaidWithTheFirstQuestionAgain() {
+        ExerciseWindow* window = session->Open(0);
+        Heard heard;
+        for (int wrong = 0; wrong < 5; ++wrong)
+            PUPIL(PupilSession::AnswerWrong(window));
+        for (int k = 1; k < 10; ++k)
+            PUPIL(PupilSession::AnswerRight(window));
+        heard.Take();
+        PUPIL(PupilSession::AnswerRight(window)); // question 10, with five wrong answers
+        QCOMPARE(session->messages.Take(), QStringList{said::Restart5});
+        QCOMPARE(heard.Take(), QStringList{"σωστά. Καλή επιτυχία. ΕΡΩΤΗΣΗ  1. " + Prompt(1, 0)});
+    }
+
+    void inactiveWindowKeepsItsWordsUntilActivated() {
+        ExerciseWindow* lesson = session->Open(0);
+        Heard heard;
+        heard.Take();
+        QCOMPARE(ActiveAfterEvents(session->Main()), session->Main());
+        PUPIL(PupilSession::AnswerWrong(lesson)); // a click does not activate offscreen
+        QCOMPARE(heard.Take(), QStringList{});
+        QCOMPARE(ActiveAfterEvents(lesson), lesson);
+        QCOMPARE(heard.said, QStringList{"λάθος ξαναπροσπάθησε"});
+    }
+
+    // The words go to the screen reader as a notification in a status bar, whose name is the
+    // utterance; none of it shows.
+    void wordsAreANotificationNoOneSees() {
+        ExerciseWindow* window = session->Open(0);
+        Heard heard;
+        heard.Take();
+        PUPIL(PupilSession::AnswerWrong(window));
+        const QImage unsaid = window->grab().toImage(); // the press has changed the labels
+        QCOMPARE(heard.Take(), QStringList{"λάθος ξαναπροσπάθησε"});
+        QCOMPARE(window->grab().toImage(), unsaid);
+
+        QList<QAccessibleInterface*> notifications;
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+            if (node && node->role() == QAccessible::Notification)
+                notifications << node;
+        }
+        QCOMPARE(notifications.size(), 1);
+        QAccessibleInterface* voice = notifications.first();
+        QCOMPARE(voice->text(QAccessible::Name), QStringLiteral("λάθος ξαναπροσπάθησε"));
+        QCOMPARE(voice->parent()->role(), QAccessible::StatusBar);
+        QVERIFY(!voice->state().invisible);
+        QVERIFY(!voice->state().focusable);
+        QCOMPARE(voice->rect().size(), QSize(0, 0));
+        QCOMPARE(voice->parent()->rect().size(), QSize(0, 0));
+    }
+
+private:
+    static void AddKindsOfAllFour() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("multiple-choice lesson") << 0;
+        QTest::newRow("symbol-writing lesson") << 1;
+        QTest::newRow("multiple-choice test") << 2;
+        QTest::newRow("symbol-writing test") << 3;
+    }
+};
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
