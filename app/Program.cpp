@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "DesktopEntry.h"
+#include "ToolTips.h"
+
+Program::Program() {
+    DesktopEntry::Identify();
+    ToolTips::FollowThePointer();
+}
+
 Program::~Program() {
     std::apply([](auto&... slot) { (delete slot.data(), ...); }, windows);
 }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs one command as a Wayland client of a weston of its own: weston's x11 backend inside a
+# private Xvfb, so the compositor has a seat (keyboard and pointer), as a desktop has. The
+# command gets QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and a private XDG_RUNTIME_DIR; DISPLAY
+# stays set to the Xvfb that shows weston's output, for tools that look at or type into it.
+#
+#   under-weston.sh COMMAND [ARGUMENT...]
+#
+# Exits with the command's status; 1 when Xvfb or weston cannot be started.
+set -euo pipefail
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 COMMAND [ARGUMENT...]" >&2
+    exit 2
+fi
+for tool in Xvfb weston; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is not installed" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d /tmp/zartelio-weston-XXXXXX)
+chmod 700 "$work"
+xvfb_pid=
+weston_pid=
+finish() {
+    # Only what this script started, by its id.
+    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+# A display number of its own: other builds run Xvfb at the same time.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# No animations, so a window is at its place as soon as it is mapped; no screen fading or
+# locking while a long test runs; no on-screen keyboard.
+cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+locking=false
+panel-position=none
+background-color=0xff203040
+[input-method]
+path=/bin/true
+INI
+
+socket="zartelio-weston-$$"
+export XDG_RUNTIME_DIR="$work"
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
+    --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+for _ in $(seq 300); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    echo "FAIL: weston did not start" >&2
+    cat "$work/weston.log" >&2 || true
+    exit 1
+fi
+
+status=0
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@" || status=$?
+exit "$status"
