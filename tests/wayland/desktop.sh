@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs one command as a Wayland client of a weston of its own: weston's x11 backend inside a
-# private Xvfb, so the compositor has a seat (keyboard and pointer), as a desktop has. The
-# command gets QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and a private XDG_RUNTIME_DIR; DISPLAY
-# stays set to the Xvfb that shows weston's output, for tools that look at or type into it.
+# Runs one command on a display of its own, with a session bus of its own.
 #
-#   under-weston.sh COMMAND [ARGUMENT...]
+#   desktop.sh wayland COMMAND [ARGUMENT...]
+#       as a Wayland client of a weston of its own: weston's x11 backend inside a private Xvfb,
+#       so the compositor has a seat (keyboard and pointer), as a desktop has. The command gets
+#       QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and a private XDG_RUNTIME_DIR; DISPLAY stays
+#       set to the Xvfb that shows weston's output, for tools that look at or type into it.
+#   desktop.sh x11 COMMAND [ARGUMENT...]
+#       as an X11 client of a private Xvfb without a window manager (QT_QPA_PLATFORM=xcb).
 #
-# Exits with the command's status; 1 when Xvfb or weston cannot be started.
+# The X pointer is parked in a corner outside weston's output (or in the X screen's corner), so
+# that no pointer rests on a window unless the command puts it there. Exits with the command's
+# status; 1 when a tool is missing or Xvfb or weston cannot be started.
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
-    echo "usage: $0 COMMAND [ARGUMENT...]" >&2
+mode=${1:-}
+if [ $# -lt 2 ] || { [ "$mode" != wayland ] && [ "$mode" != x11 ]; }; then
+    echo "usage: $0 wayland|x11 COMMAND [ARGUMENT...]" >&2
     exit 2
 fi
-for tool in Xvfb weston; do
+shift
+tools=(Xvfb xdotool dbus-run-session)
+[ "$mode" = wayland ] && tools+=(weston)
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is not installed" >&2
         exit 1
@@ -35,7 +44,8 @@ trap finish EXIT
 trap 'exit 143' TERM INT HUP
 
 # A display number of its own: other builds run Xvfb at the same time.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+# Wider than weston's output, so the parked pointer is outside it.
+Xvfb -displayfd 3 -screen 0 1600x1024x24 -nolisten tcp -noreset 3>"$work/display" \
     >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do
@@ -48,6 +58,14 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+xdotool mousemove 1599 1023
+
+if [ "$mode" = x11 ]; then
+    status=0
+    QT_QPA_PLATFORM=xcb dbus-run-session -- "$@" || status=$?
+    exit "$status"
+fi
 
 # No animations, so a window is at its place as soon as it is mapped; no screen fading or
 # locking while a long test runs; no on-screen keyboard.
@@ -67,7 +85,6 @@ path=/bin/true
 INI
 
 socket="zartelio-weston-$$"
-export XDG_RUNTIME_DIR="$work"
 weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
     --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
@@ -82,6 +99,11 @@ if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
     exit 1
 fi
 
+# The keyboard reaches weston only while its output window has the X input focus; with no
+# window manager in the Xvfb that has to be given.
+output=$(timeout 30 xdotool search --sync --class "Weston Compositor" | head -n1)
+xdotool windowfocus --sync "$output"
+
 status=0
-WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@" || status=$?
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland dbus-run-session -- "$@" || status=$?
 exit "$status"
