@@ -16,12 +16,14 @@ esac
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
+packages+=(pkg-config libxcb1-dev) # the windows' X11 class, written through Qt's X connection
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
     packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
     packages+=(librapidcheck-dev) # random sessions
+    packages+=(weston qt6-wayland imagemagick) # Wayland pass; pictures of the screen for tooltips
 fi
 
 scripts/install-missing.sh "${packages[@]}"
