@@ -2,10 +2,12 @@
 #include "Program.h"
 
 #include "DesktopEntry.h"
+#include "OwnPlugins.h"
 #include "ToolTips.h"
 
 Program::Program() {
     DesktopEntry::Identify();
+    OwnPlugins::Use();
     ToolTips::FollowThePointer();
 }
 
