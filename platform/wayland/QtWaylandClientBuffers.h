@@ -35,8 +35,9 @@ public:
     virtual bool supportsWindowDecoration() const { return false; }
 
     virtual QWaylandWindow* createEglWindow(QWindow* window) = 0;
-    virtual QPlatformOpenGLContext* createPlatformOpenGLContext(const QSurfaceFormat& glFormat,
-                                                                QPlatformOpenGLContext* share) const = 0;
+    virtual QPlatformOpenGLContext*
+    createPlatformOpenGLContext(const QSurfaceFormat& glFormat,
+                                QPlatformOpenGLContext* share) const = 0;
 
     enum NativeResource { EglDisplay, EglConfig, EglContext };
     virtual void* nativeResource(NativeResource) { return nullptr; }
