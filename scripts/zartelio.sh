@@ -17,6 +17,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
 packages+=(pkg-config libxcb1-dev) # the windows' X11 class, written through Qt's X connection
+packages+=(qt6-wayland-dev) # the program's own client buffers for Qt's wayland plugin
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
