@@ -24,7 +24,7 @@ if [ "$mode" = test ]; then
     packages+=(desktop-file-utils appstream)  # validators
     packages+=(valgrind) # memcheck of one session of each exercise
     packages+=(librapidcheck-dev) # random sessions
-    packages+=(weston qt6-wayland imagemagick) # Wayland pass; pictures of the screen for tooltips
+    packages+=(weston qt6-wayland imagemagick x11-utils) # Wayland pass; the screen, WM_CLASS
 fi
 
 scripts/install-missing.sh "${packages[@]}"
