@@ -35,9 +35,12 @@ chmod 700 "$work"
 xvfb_pid=
 weston_pid=
 finish() {
-    # Only what this script started, by its id.
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    # Only what this script started, by its id; a failure here must not skip the rest.
+    set +e
+    for pid in $weston_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap finish EXIT
