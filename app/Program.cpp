@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "DesktopEntry.h"
+#include "OwnPlugins.h"
+#include "ToolTips.h"
+
+Program::Program() {
+    DesktopEntry::Identify();
+    OwnPlugins::Use();
+    ToolTips::FollowThePointer();
+}
+
 Program::~Program() {
     std::apply([](auto&... slot) { (delete slot.data(), ...); }, windows);
 }

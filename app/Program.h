@@ -19,7 +19,7 @@
 // deletes itself when closed, and its slot here empties with it.
 class Program {
 public:
-    Program() = default;
+    Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     // Whatever is still open goes without running any closing step.

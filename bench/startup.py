@@ -4,12 +4,15 @@
 
     bench/startup.py BUILD_DIR [--runs N] [--warmup N] [--install-peers] [--skip-idle]
                      [--idle-runs N] [--idle-seconds S] [--idle-main] [--also NAME=PATH]
+                     [--no-wayland]
 
-Everything runs under a private Xvfb without a window manager. Each program gets its own session
+Everything runs under a private Xvfb without a window manager; zartelio and the floor (and any
+--also build) run a second time as Wayland clients of a weston whose x11 backend shows its output
+in a window of the same Xvfb, interleaved with the X11 runs. Each program gets its own session
 bus (dbus-run-session) and is killed after its run, with every process it left behind. An X11
 client on the root window stamps, from outside the program, the MapNotify of its first top-level
-window and every DAMAGE report of drawing into that window. Only the standard library is used.
-bench/README.md says what each column means.
+window and every DAMAGE report of drawing into that window, or into weston's output window for a
+Wayland client. Only the standard library is used. bench/README.md says what each column means.
 """
 
 import argparse
@@ -22,6 +25,7 @@ import statistics
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -75,6 +79,7 @@ class RootWatcher:
         self.pending = {}  # sequence number -> callback(reply bytes or None on error)
         self.windows = {}
         self.watched_pid = None  # the program being measured, set by the launcher
+        self.kept = set()  # windows that outlive the runs: weston's output
         self._setup(cookie)
         self.damage_opcode, self.damage_event = self._query_extension(b"DAMAGE")
         if self.damage_opcode is not None:
@@ -257,7 +262,8 @@ class RootWatcher:
 
     def forget_before(self, ns):
         with self.lock:
-            for wid in [w.wid for w in self.windows.values() if w.created_ns < ns]:
+            for wid in [w.wid for w in self.windows.values()
+                        if w.created_ns < ns and w.wid not in self.kept]:
                 del self.windows[wid]
 
 
@@ -303,10 +309,12 @@ class Launched:
     def __init__(self, command, env, marker):
         self.marker = marker
         read_fd, write_fd = os.pipe()
+        # What the program writes to stderr is kept: a start-up that warns is reported.
+        self.stderr = tempfile.TemporaryFile()
         self.wrapper = subprocess.Popen(
             ["dbus-run-session", "--", sys.executable, "-S", "-c", STAMP, str(write_fd)] + command,
             env=env, pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, start_new_session=True)
+            stderr=self.stderr, start_new_session=True)
         os.close(write_fd)
         # One write of a few bytes arrives whole; the bus and its daemon keep the pipe open, so
         # there is no end of file to wait for.
@@ -319,6 +327,12 @@ class Launched:
         self.pid = int(pid)
         self.start_cpu_ns = int(cpu)
         self.start_ns = int(start)
+
+    def warnings(self):
+        """Lines the program wrote to stderr; the session bus's own notes are left out."""
+        self.stderr.seek(0)
+        lines = self.stderr.read().decode("utf-8", "replace").splitlines()
+        return [line for line in lines if line.strip() and not line.startswith("dbus-daemon[")]
 
     def stop(self):
         """Ends the program, then whatever it and its bus left running; returns what had to be
@@ -455,6 +469,57 @@ class Xvfb:
         self.process.wait()
 
 
+class Weston:
+    """weston on the benchmark's Xvfb: its x11 backend shows the output in an X window, in which
+    the watcher sees every frame it draws. No animations, no panel, no screen fading; the output
+    leaves the bottom rows of the X screen free, where the X pointer is parked, so no pointer
+    rests on a client window and no cursor is drawn."""
+
+    def __init__(self, workdir, display_env, watcher, screen):
+        self.size = (screen[0], screen[1] - 80)
+        self.socket = "zartelio-bench-%d" % os.getpid()
+        config = os.path.join(workdir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\nanimation=none\nclose-animation=none\n"
+                    "startup-animation=none\nfocus-animation=none\nlocking=false\n"
+                    "panel-position=none\nbackground-color=0xff203040\n"
+                    "[input-method]\npath=/bin/true\n")
+        since = time.monotonic_ns()
+        env = dict(display_env, XDG_RUNTIME_DIR=workdir)
+        subprocess.run(["xdotool", "mousemove", str(screen[0] - 1), str(screen[1] - 1)], env=env,
+                       check=True)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % self.size[0],
+             "--height=%d" % self.size[1], "--socket=" + self.socket, "--config=" + config,
+             "--log=" + os.path.join(workdir, "weston.log")],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        path = os.path.join(workdir, self.socket)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(path):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("weston did not start (see its log)")
+            time.sleep(0.05)
+
+        def output():
+            found = [w for w in watcher.windows.values()
+                     if w.mapped_ns is not None and w.created_ns >= since and w.size == self.size]
+            return found[0] if found else None
+        self.output = watcher.wait_for(output, 30)
+        if self.output is None:
+            raise RuntimeError("weston's output window did not appear")
+        watcher.kept.add(self.output.wid)
+        time.sleep(1.0)  # its first frames drawn before anything is measured
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
 # --- measurement --------------------------------------------------------------------------
 # What each run yields, in this order: key, heading, how to show it.
 COLUMNS = (("map_ms", "mapped ms", 1), ("cpu_ms", "cpu to map ms", 1),
@@ -463,10 +528,11 @@ COLUMNS = (("map_ms", "mapped ms", 1), ("cpu_ms", "cpu to map ms", 1),
 
 
 class Program:
-    def __init__(self, name, command, env_extra=None):
+    def __init__(self, name, command, env_extra=None, weston=None):
         self.name = name
         self.command = command
         self.env_extra = env_extra or {}
+        self.weston = weston  # a Wayland client of this weston, or an X11 client
         self.samples = {key: [] for key, _, _ in COLUMNS}
         self.sizes = set()
         self.notes = []
@@ -484,6 +550,8 @@ def settled(damage_ns, quiet_ns, end_ns):
 
 
 def measure_once(program, watcher, base_env, run_id, settle_s):
+    if program.weston:
+        return measure_wayland_once(program, watcher, base_env, run_id, settle_s)
     marker = "%d-%s-%d" % (os.getpid(), program.name.replace("+", "-"), run_id)
     env = dict(base_env, ZARTELIO_BENCH_RUN=marker, **program.env_extra)
     launched = Launched(program.command, env, marker)
@@ -516,7 +584,58 @@ def measure_once(program, watcher, base_env, run_id, settle_s):
         watcher.forget_before(time.monotonic_ns())
     if forced:
         program.notes.append("run %d: killed what it left running: %s" % (run_id, ", ".join(forced)))
+    note_warnings(program, run_id, launched)
     return result
+
+
+def measure_wayland_once(program, watcher, base_env, run_id, settle_s):
+    """A Wayland client shows nothing to the X server itself: weston draws its frames into its
+    output window, so the drawing into that window after the exec is the client's first frame
+    as the compositor put it on screen. Nothing else draws there meanwhile (no animations, no
+    panel, no pointer over it)."""
+    output = program.weston.output
+    marker = "%d-%s-%d" % (os.getpid(), program.name.replace("+", "-").replace(" ", "-"), run_id)
+    env = dict(base_env, ZARTELIO_BENCH_RUN=marker, **program.env_extra)
+    # Whatever the previous run left to redraw (a client gone, an X window over the output) is
+    # drawn before this run starts: the output has been quiet for a while, counted from now.
+    entered = time.monotonic_ns()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        with watcher.lock:
+            last = max(output.damage_ns[-1] if output.damage_ns else 0, entered)
+            if time.monotonic_ns() - last >= QUIET_NS:
+                output.damage_ns = []
+                break
+        time.sleep(0.05)
+    launched = Launched(program.command, env, marker)
+    try:
+        first = watcher.wait_for(lambda: [t for t in output.damage_ns if t > launched.start_ns], 60)
+        if not first:
+            raise RuntimeError("%s showed nothing under weston" % program.name)
+        left = settle_s - (time.monotonic_ns() - first[0]) / 1e9
+        if left > 0:
+            time.sleep(left)
+        rss = read_status(launched.pid, ("VmRSS",))["VmRSS"]
+        with watcher.lock:
+            damage = [t for t in output.damage_ns if t > launched.start_ns]
+        end = time.monotonic_ns()
+        since_start = lambda t: None if t is None else (t - launched.start_ns) / NS_PER_MS
+        result = (None, None, since_start(damage[0]),
+                  since_start(settled(damage, QUIET_NS, end)), rss)
+        program.sizes.add("%dx%d (weston's output)" % program.weston.size)
+    finally:
+        forced = launched.stop()
+        watcher.forget_before(time.monotonic_ns())
+    if forced:
+        program.notes.append("run %d: killed what it left running: %s" % (run_id, ", ".join(forced)))
+    note_warnings(program, run_id, launched)
+    return result
+
+
+def note_warnings(program, run_id, launched):
+    lines = launched.warnings()
+    if lines:
+        program.notes.append("run %d: wrote to stderr: %s" % (run_id, " | ".join(lines[:5])))
 
 
 def give_focus(window, env):
@@ -612,6 +731,8 @@ def main():
                         help="one more program to measure alongside, e.g. an earlier build of "
                              "zartelio to compare before and after a change (repeatable)")
     parser.add_argument("--only", help="comma-separated programs to measure (default: all)")
+    parser.add_argument("--no-wayland", action="store_true",
+                        help="leave out the Wayland runs under weston")
     args = parser.parse_args()
     # A stopped benchmark still ends its programs and its X server on the way out.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
@@ -620,6 +741,7 @@ def main():
         parser.error("--runs must be at least 1")
 
     install_missing(["xvfb", "xdotool", "dbus-daemon", "dbus-bin"] +
+                    ([] if args.no_wayland else ["weston", "qt6-wayland"]) +
                     (["gperiodic", "kalzium"] if args.install_peers else []))
 
     build = os.path.abspath(args.build_dir)
@@ -643,8 +765,10 @@ def main():
         programs = [p for p in programs if p.name in wanted or p.name == "floor"]
     if programs[0].name != "zartelio":
         sys.exit("--only must keep zartelio")
+    also_names = set()
     for extra in args.also:
         name, _, path = extra.partition("=")
+        also_names.add(name)
         if not name or not os.access(path, os.X_OK):
             sys.exit("--also wants NAME=PATH of an executable, not %r" % extra)
         programs.insert(1, Program(name, [os.path.abspath(path)]))
@@ -652,6 +776,7 @@ def main():
     workdir = os.path.join("/tmp", "zartelio-bench-%d" % os.getpid())
     os.makedirs(workdir, exist_ok=True)
     xvfb = Xvfb(workdir)
+    weston = None
     try:
         watcher = RootWatcher(xvfb.display, xvfb.cookie)
         if watcher.damage_opcode is None:
@@ -661,8 +786,18 @@ def main():
         env.update(DISPLAY=":%d" % xvfb.display, XAUTHORITY=xvfb.auth, QT_QPA_PLATFORM="xcb",
                    HOME=workdir, XDG_RUNTIME_DIR=workdir)
         os.chmod(workdir, 0o700)
-        print("Xvfb :%d 1920x1080x24, no window manager; %s; cpu: %d logical" %
-              (xvfb.display, ", ".join(p.name for p in programs), os.cpu_count()), flush=True)
+        if not args.no_wayland:
+            # The same builds as Wayland clients; only the platform differs, and the peers,
+            # which would be measured on whatever toolkit backend they choose, are left out.
+            weston = Weston(workdir, env, watcher, (1920, 1080))
+            wayland = {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": weston.socket}
+            for p in [p for p in programs if p.name == "zartelio" or p.name == "floor"
+                      or p.name in also_names]:
+                programs.append(Program(p.name + " wayland", p.command, wayland, weston))
+        print("Xvfb :%d 1920x1080x24, no window manager%s; %s; cpu: %d logical" %
+              (xvfb.display, "" if weston is None else
+               ", weston %dx%d on it (x11 backend, pixman)" % weston.size,
+               ", ".join(p.name for p in programs), os.cpu_count()), flush=True)
         if skipped:
             print("not installed, skipped (bench/startup.py --install-peers adds them): " +
                   ", ".join(skipped))
@@ -690,6 +825,17 @@ def main():
                 if a and b:
                     ratios.append("%s %.2fx" % (heading.rsplit(" ", 1)[0], a[0] / b[0]))
             print("zartelio against floor+text (medians): " + ", ".join(ratios))
+        # The first complete frame: on X11 the end of the first burst of drawing; on Wayland the
+        # first frame weston draws after the exec, since Qt commits a new window's first buffer
+        # whole (bench/README.md).
+        for p in [p for p in programs if p.weston]:
+            x11 = next(q for q in programs if q.name == p.name[: -len(" wayland")])
+            first, done = summary(p.samples["paint_ms"]), summary(p.samples["settled_ms"])
+            base = summary(x11.samples["settled_ms"])
+            if first and done and base:
+                print("%s, first complete frame, Wayland/X11 (medians): %.1f ms / %.1f ms = %.2fx;"
+                      " Wayland painted/X11 painted: %.2fx" %
+                      (x11.name, first[0], base[0], first[0] / base[0], done[0] / base[0]))
         print("windows as mapped: " + ", ".join("%s %s" % (p.name, "/".join(sorted(p.sizes)))
                                                  for p in programs))
         for p in programs:
@@ -729,6 +875,8 @@ def main():
         print()
         print("left running by the benchmark: %s" % (left or "nothing"))
     finally:
+        if weston is not None:
+            weston.stop()
         xvfb.stop()
         shutil.rmtree(workdir, ignore_errors=True)
 

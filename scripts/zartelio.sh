@@ -16,6 +16,8 @@ esac
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
+packages+=(pkg-config libxcb1-dev) # the windows' X11 class, written through Qt's X connection
+packages+=(qt6-wayland-dev) # the program's own client buffers for Qt's wayland plugin
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
@@ -24,6 +26,7 @@ if [ "$mode" = test ]; then
     packages+=(librapidcheck-dev) # random sessions
     packages+=(build-essential debhelper dpkg-dev fakeroot lintian man-db git) # Debian package, manual pages
     packages+=(orca speech-dispatcher openbox xvfb xdotool dbus) # a session heard through Orca
+    packages+=(weston qt6-wayland imagemagick x11-utils) # Wayland pass; the screen, WM_CLASS
 fi
 
 scripts/install-missing.sh "${packages[@]}"

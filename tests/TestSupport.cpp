@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // The headless platform warns about what it cannot do to windows (size hints, raising).
@@ -58,6 +59,10 @@ void ModalCloser::Poll() {
     caption = box->windowTitle();
     buttons = int(box->buttons().size());
     hadIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+    const QWidget* parent = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    parentWindow = parent ? parent->objectName() : QStringLiteral("<none>");
+    transientForParent = parent && box->windowHandle() &&
+                         box->windowHandle()->transientParent() == parent->windowHandle();
     if (beforeOk)
         beforeOk();
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))

@@ -40,6 +40,10 @@ public:
     QString text, caption;
     int buttons = 0;
     bool hadIcon = true;
+    // The window the box stands over, and whether the window system is told so (the box's
+    // transient parent), which keeps it above that window and no other.
+    QString parentWindow;
+    bool transientForParent = false;
     // Runs while the box is up, before OK is pressed.
     std::function<void()> beforeOk;
 

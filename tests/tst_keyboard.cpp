@@ -3,6 +3,7 @@
 #include "QuestionBank.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -146,27 +147,31 @@ private:
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus->window() != box) {
             // The box takes the focus once the window system has activated it, a few turns of
-            // the event loop later.
-            if (++turns > 100) {
+            // the event loop later (a compositor's round trip on Wayland).
+            if (!waiting.isValid())
+                waiting.start();
+            if (waiting.hasExpired(5000)) {
                 faults << QStringLiteral("no key reaches the box \"%1\"").arg(box->text());
                 box->done(QMessageBox::Ok);
-                turns = 0;
+                waiting.invalidate();
             }
             return;
         }
-        turns = 0;
+        waiting.invalidate();
         texts << box->text();
         QTest::keyClick(focus, Qt::Key_Return);
     }
     QTimer poll;
-    int turns = 0;
+    QElapsedTimer waiting;
     MessageBox::Handler previous;
 };
 
 // With no window manager the window under a closed box stays inactive; a desktop activates it.
-void WindowManagerActivates(QWidget* window) {
-    window->activateWindow();
-    QCoreApplication::processEvents();
+// A Wayland compositor does so itself, and a client cannot ask it to.
+[[nodiscard]] bool WindowManagerActivates(QWidget* window) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 #define KEYS(step)                                                                                 \
@@ -210,9 +215,9 @@ private slots:
         ReturnToMessages messages;
 
         // The main window opens with the focus in the chooser.
+        // A real window system activates it a few turns of the event loop later.
         Form01* main = session->Main();
-        QCoreApplication::processEvents();
-        QCOMPARE(QApplication::activeWindow(), main);
+        QTRY_COMPARE(QApplication::activeWindow(), main);
         Keyboard keys(main, {"Combo1", "cmdEyresh"});
         QCOMPARE(FocusName(), QStringLiteral("Combo1"));
         for (int i = 0; i <= kind; ++i)
@@ -224,11 +229,10 @@ private slots:
         const QPointer<ExerciseWindow> window = Exercise(kind);
         QVERIFY(window);
         if (kind == 3) // the notice came over the new window
-            WindowManagerActivates(window);
-        QCoreApplication::processEvents(); // the window system activates the new window
+            QVERIFY(WindowManagerActivates(window));
+        QTRY_COMPARE(QApplication::activeWindow(), window.data()); // the window system's turn
         QCOMPARE(messages.faults, QStringList{});
         QCOMPARE(messages.texts, notices);
-        QCOMPARE(QApplication::activeWindow(), window.data());
         QCOMPARE(FocusName(), firstFocus);
         // Drawn at the zoom: every window's push buttons are 2532 twips wide.
         QCOMPARE(Find<QWidget>(window, "Command36")->width(), qRound(2532 * zoom / 1500.0));
@@ -275,7 +279,7 @@ private slots:
         QCOMPARE(messages.faults, QStringList{});
         QCOMPARE(messages.texts, notices + QStringList{said::Final + percent + "%"});
         if (lesson) {
-            WindowManagerActivates(window);
+            QVERIFY(WindowManagerActivates(window));
             KEYS(keys.TabTo("Command36"));
             QCOMPARE(Find<QPushButton>(window, "Command36")->text(), QStringLiteral("Τέλος"));
             KEYS(keys.Press(Qt::Key_Space));

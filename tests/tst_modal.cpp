@@ -42,6 +42,8 @@ private slots:
         PUPIL(PupilSession::AnswerRight(lesson)); // question 10: the checkpoint
         QVERIFY(closer.Fired());
         QCOMPARE(closer.text, said::Restart5);
+        QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
+        QVERIFY(closer.transientForParent);
         QCOMPARE(underBox, (QStringList{"ΕΡΩΤΗΣΗ  10", "σωστά", "Command10"}));
         QCOMPARE(blankedUnderBox, QStringLiteral("  "));
         // After OK: question 1, all counters at 0, and the tick already spent.
@@ -50,6 +52,30 @@ private slots:
         QCOMPARE(PupilSession::LabelText(lesson, "Label6"), QStringLiteral("Λανθασμένες  =  0"));
         QCOMPARE(PupilSession::LabelText(lesson, "Label5"), QStringLiteral("Καλή επιτυχία"));
         QVERIFY(!PupilSession::TimerArmed(lesson));
+    }
+
+    // Each box of the main window stands over the window it speaks for: the no-choice message
+    // and the notice before the lesson over the main window, the notice after the test over
+    // the test. A compositor keeps a box above that window only.
+    void everyBoxOfTheLaunchStandsOverItsWindow_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("over");
+        QTest::newRow("no choice") << -1 << "Διάλεξε πρώτα  κάποια κατηγορία"
+                                   << "Form01";
+        QTest::newRow("notice before the lesson") << 1 << said::Notice << "Form01";
+        QTest::newRow("notice over the test") << 3 << said::Notice << "Form5";
+    }
+    void everyBoxOfTheLaunchStandsOverItsWindow() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, over);
+        ModalCloser closer;
+        session->Open(kind);
+        QVERIFY(closer.Fired());
+        QCOMPARE(closer.text, text);
+        QCOMPARE(closer.parentWindow, over);
+        QVERIFY(closer.transientForParent);
     }
 
     void finalMessageWaitsWithTheLastCheckButtonShown() {
@@ -62,6 +88,7 @@ private slots:
         PUPIL(PupilSession::AnswerRight(lesson));
         QVERIFY(closer.Fired());
         QCOMPARE(closer.text, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  100%"));
+        QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
         QCOMPARE(underBox, QStringList{"Command35"});
         QCOMPARE(PupilSession::VisibleButtons(lesson), QStringList{"Command36"});
     }

@@ -9,7 +9,10 @@ entries, then an exercise opened with keys alone, its controls and its message b
 with Ctrl+plus up to 400 % and back with Ctrl+0, the extents it reports for a few controls
 follow the drawn layout, twips times the zoom.
 
-Usage: check_tree.py PROGRAM PERIODIC_TABLE_H
+Usage: check_tree.py [--wayland] PROGRAM PERIODIC_TABLE_H
+With --wayland the program runs as a Wayland client of the compositor that WAYLAND_DISPLAY names
+(tests/wayland/desktop.sh wayland starts one, with DISPLAY set to the Xvfb that shows it); keys
+go to that compositor, and a window the compositor does not activate by itself is clicked.
 Exits 0 when all is found; 1 when something is missing, with every finding printed (a bounded
 wait that runs out ends the walk there); 77 when a tool it needs is not installed.
 """
@@ -164,12 +167,19 @@ def wait_for(what, probe):
 
 
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    wayland = "--wayland" in arguments
+    if wayland:
+        arguments.remove("--wayland")
+    if len(arguments) != 2:
         print(__doc__)
         return 2
-    program, header = sys.argv[1], sys.argv[2]
+    program, header = arguments
 
-    missing = [tool for tool in ("Xvfb", "dbus-daemon", "xdotool") if not shutil.which(tool)]
+    tools = ("dbus-daemon", "xdotool", "import") if wayland else ("Xvfb", "dbus-daemon", "xdotool")
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if wayland and not (os.environ.get("WAYLAND_DISPLAY") and os.environ.get("DISPLAY")):
+        missing.append("a compositor: WAYLAND_DISPLAY and DISPLAY (tests/wayland/desktop.sh)")
     if not any(os.path.exists(p) for p in ("/usr/libexec/at-spi-bus-launcher",
                                            "/usr/lib/at-spi2-core/at-spi-bus-launcher")):
         missing.append("at-spi-bus-launcher (at-spi2-core)")
@@ -184,12 +194,17 @@ def main():
     scratch = tempfile.mkdtemp(prefix="zartelio-a11y-")
     log_path = os.path.join(scratch, "program.log")
     try:
-        display = ":" + start_with_fd(
-            processes,
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp", "-noreset"],
-            "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        environment = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=scratch)
+        if wayland:
+            # The compositor's socket lives in the runtime folder it was started with.
+            display = os.environ["DISPLAY"]
+            environment = dict(os.environ)
+        else:
+            display = ":" + start_with_fd(
+                processes,
+                lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
+                            "-nolisten", "tcp", "-noreset"],
+                "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            environment = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=scratch)
         environment.pop("QT_SCALE_FACTOR", None)
         bus = start_with_fd(
             processes,
@@ -197,13 +212,14 @@ def main():
             "dbus-daemon", env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus
         # pyatspi finds the accessibility bus through the session bus when it is first used.
-        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus, XDG_RUNTIME_DIR=scratch)
-        program_environment = dict(environment, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus,
+                          XDG_RUNTIME_DIR=environment["XDG_RUNTIME_DIR"])
+        program_environment = dict(environment, QT_QPA_PLATFORM="wayland" if wayland else "xcb",
+                                   QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         with open(log_path, "w") as log:
             running = processes.start([program], env=program_environment, stdout=log,
                                       stderr=subprocess.STDOUT)
-        findings = Checks(running, cells, display).run()
+        findings = (WaylandChecks if wayland else Checks)(running, cells, display).run()
     except Failed as failure:
         findings = [str(failure)]
     except Exception as failure:  # a tool or the tree gave way: reported like any finding
@@ -249,7 +265,7 @@ class Checks:
         state = node.getState()
         names = {"showing": self.at.STATE_SHOWING, "visible": self.at.STATE_VISIBLE,
                  "focusable": self.at.STATE_FOCUSABLE, "focused": self.at.STATE_FOCUSED,
-                 "checked": self.at.STATE_CHECKED}
+                 "checked": self.at.STATE_CHECKED, "active": self.at.STATE_ACTIVE}
         return {name for name, value in names.items() if state.contains(value)}
 
     def offered(self, node):
@@ -498,6 +514,53 @@ class Checks:
             self.check("focused" in self.states(boxes[0]), "answer box not focused after start")
         self.show("symbol-writing test at its first question:",
                   [test] + self.of_role(test, self.at.ROLE_LABEL) + boxes + offered)
+
+
+class WaylandChecks(Checks):
+    """The same walk on Wayland. There a client names no window to the X server and cannot
+    activate one: the compositor activates a new window and, when a box closes, the window under
+    it; the pupil clicks a window to bring it back. The X server only shows the compositor's
+    output, in which the main window is found by its background colour."""
+
+    MAIN_BACKGROUND = bytes((0, 255, 125))
+
+    def x_windows(self, title_pattern):
+        # The accessible frames stand in for the X windows: found by title, activated below.
+        pattern = re.compile(title_pattern)
+        return [w for w in self.windows(self.at.ROLE_FRAME, "") if pattern.search(w.name)]
+
+    def activate(self, frame):
+        if self.wait_active(frame, 5):
+            return
+        if not frame.name.startswith("ΖΑΡΤΕΛΙΟ"):
+            raise Failed(f"the compositor did not activate {frame.name!r}")
+        x, y = self.spot_of_main_window()
+        print(f"the main window is not active: clicked it at {x},{y} of the screen")
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+        if not self.wait_active(frame, WAIT_SECONDS):
+            raise Failed("a click on the main window did not activate it")
+
+    def wait_active(self, frame, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if "active" in self.states(frame):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def spot_of_main_window(self):
+        """A point inside a patch of the main window's own green that no other window covers."""
+        width, height = (int(v) for v in self.xdotool("getdisplaygeometry"))
+        picture = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                                 check=True, capture_output=True, timeout=WAIT_SECONDS,
+                                 env=dict(os.environ, DISPLAY=self.display)).stdout
+        pixel = lambda x, y: picture[3 * (y * width + x): 3 * (y * width + x) + 3]
+        for y in range(4, height - 4, 8):
+            for x in range(4, width - 4, 8):
+                if all(pixel(x + dx, y + dy) == self.MAIN_BACKGROUND
+                       for dx in (-4, 0, 4) for dy in (-4, 0, 4)):
+                    return x, y
+        raise Failed("the main window's green is nowhere on the screen")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ToolTips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QToolTip>
+#include <QWidget>
+
+bool ToolTips::CanMoveShownTip() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void ToolTips::FollowThePointer() {
+    static ToolTips* installed = nullptr;
+    if (installed || !qApp || CanMoveShownTip())
+        return;
+    installed = new ToolTips;
+    installed->setParent(qApp); // goes with the application
+    qApp->installEventFilter(installed);
+}
+
+bool ToolTips::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // The event climbs from the control under the pointer to its parents until one has a
+    // tooltip; that one shows it.
+    if (widget->toolTip().isEmpty())
+        return false;
+    if (QToolTip::isVisible() && (widget != shownFor || QToolTip::text() != widget->toolTip())) {
+        // Hidden at once (QToolTip::hideText waits), so Qt does not reuse it but opens a new
+        // one at the pointer.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowType() == Qt::ToolTip && top->inherits("QLabel"))
+                top->hide();
+    }
+    shownFor = widget;
+    return false;
+}

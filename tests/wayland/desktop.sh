@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs one command on a display of its own, with a session bus of its own.
+#
+#   desktop.sh wayland COMMAND [ARGUMENT...]
+#       as a Wayland client of a weston of its own: weston's x11 backend inside a private Xvfb,
+#       so the compositor has a seat (keyboard and pointer), as a desktop has. The command gets
+#       QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and a private XDG_RUNTIME_DIR; DISPLAY stays
+#       set to the Xvfb that shows weston's output, for tools that look at or type into it.
+#   desktop.sh x11 COMMAND [ARGUMENT...]
+#       as an X11 client of a private Xvfb without a window manager (QT_QPA_PLATFORM=xcb).
+#
+# The X pointer is parked in a corner outside weston's output (or in the X screen's corner), so
+# that no pointer rests on a window unless the command puts it there. Exits with the command's
+# status; 1 when a tool is missing or Xvfb or weston cannot be started.
+set -euo pipefail
+
+mode=${1:-}
+if [ $# -lt 2 ] || { [ "$mode" != wayland ] && [ "$mode" != x11 ]; }; then
+    echo "usage: $0 wayland|x11 COMMAND [ARGUMENT...]" >&2
+    exit 2
+fi
+shift
+tools=(Xvfb xdotool dbus-run-session)
+[ "$mode" = wayland ] && tools+=(weston)
+for tool in "${tools[@]}"; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAIL: $tool is not installed" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d /tmp/zartelio-weston-XXXXXX)
+chmod 700 "$work"
+xvfb_pid=
+weston_pid=
+finish() {
+    # Only what this script started, by its id; a failure here must not skip the rest.
+    set +e
+    for pid in $weston_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+# A display number of its own: other builds run Xvfb at the same time.
+# Wider than weston's output, so the parked pointer is outside it.
+Xvfb -displayfd 3 -screen 0 1600x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work"
+xdotool mousemove 1599 1023
+
+if [ "$mode" = x11 ]; then
+    status=0
+    QT_QPA_PLATFORM=xcb dbus-run-session -- "$@" || status=$?
+    exit "$status"
+fi
+
+# No animations, so a window is at its place as soon as it is mapped; no screen fading or
+# locking while a long test runs; no on-screen keyboard.
+cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+locking=false
+panel-position=none
+background-color=0xff203040
+[input-method]
+path=/bin/true
+INI
+
+socket="zartelio-weston-$$"
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
+    --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+for _ in $(seq 300); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
+    echo "FAIL: weston did not start" >&2
+    cat "$work/weston.log" >&2 || true
+    exit 1
+fi
+
+# The keyboard reaches weston only while its output window has the X input focus; with no
+# window manager in the Xvfb that has to be given.
+output=$(timeout 30 xdotool search --sync --class "Weston Compositor" | head -n1)
+xdotool windowfocus --sync "$output"
+
+status=0
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland dbus-run-session -- "$@" || status=$?
+exit "$status"
