@@ -100,8 +100,7 @@ Form01::Form01(Program& program_)
         QPushButton* button = Controls::PushButton(
             area, QStringLiteral("Command%1").arg(cell.Number), cell.Left, cell.Top,
             PeriodicTable::WidthOf(cell), PeriodicTable::CellHeight, PeriodicTable::FontOf(cell));
-        if (cell.Caption)
-            button->setText(QString::fromUtf8(cell.Caption));
+        button->setText(QString::fromUtf8(cell.Caption));
         cells[cell.Number - 1] = button;
     }
     PaintCellFaces();
@@ -127,12 +126,6 @@ Form01::Form01(Program& program_)
         setTabOrder(previous, *cell);
         previous = *cell;
     }
-
-    // Screen readers: a cell with neither caption nor tooltip (today's table has none) is still
-    // on the Tab path; named for what the pupil sees there, it is not announced as a bare button.
-    for (const ElementCell& cell : PeriodicTable::Cells)
-        if (!cell.Caption)
-            cells[cell.Number - 1]->setAccessibleName(QStringLiteral("κενή θέση"));
 }
 
 void Form01::Load() {
@@ -151,8 +144,7 @@ void Form01::Load() {
     Controls::SetTextColour(labels[0], TitleColour);
 
     for (const ElementCell& cell : PeriodicTable::Cells)
-        if (cell.Tooltip)
-            cells[cell.Number - 1]->setToolTip(QString::fromUtf8(cell.Tooltip));
+        cells[cell.Number - 1]->setToolTip(QString::fromUtf8(cell.Tooltip));
 }
 
 void Form01::InitialFocus() {

@@ -16,9 +16,9 @@ struct CellPlace {
 
 // One element button of the main window.
 struct ElementCell {
-    int Number;          // the atomic number, also the number in the control's name
-    const char* Caption; // nullptr: no caption
-    const char* Tooltip; // nullptr: no tooltip; the spaces around the names are meant
+    int Number; // the atomic number, also the number in the control's name
+    const char* Caption;
+    const char* Tooltip; // the spaces around the names are meant
     CellPlace Place;
     int Left, Top; // twips
     SystemColour Colour;

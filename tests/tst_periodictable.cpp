@@ -221,7 +221,7 @@ private slots:
             QCOMPARE(button->font().pointSizeF(), cell.Number >= 110 ? 10.8 : 12.0);
             QCOMPARE(button->palette().color(QPalette::Button),
                      SystemColours::Resolve(cell.Colour, palette));
-            QCOMPARE(button->text(), QString::fromUtf8(cell.Caption ? cell.Caption : ""));
+            QCOMPARE(button->text(), QString::fromUtf8(cell.Caption));
             QVERIFY(button->isEnabled());
             QVERIFY(button->isVisible());
             QCOMPARE(button->focusPolicy(), Qt::StrongFocus);

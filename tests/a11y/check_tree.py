@@ -40,7 +40,6 @@ ENTRIES = [
     "Test πολλαπλής επιλογής",
     "Test στη γραφή των συμβόλων των στοιχείων",
 ]
-EMPTY_CELL = "κενή θέση"
 PROMPT_1 = "Το σύμβολο του στοιχείου υδρογόνου είναι:"
 CANDIDATES_1 = ["He", "H", "Hg", "I", "N", "Y"]
 
@@ -363,8 +362,7 @@ class Checks:
         buttons = self.of_role(main, self.at.ROLE_PUSH_BUTTON)
         seen = sorted((b.name, b.description) for b in buttons)
         expected = sorted([("Εύρεση", "")] + [
-            (caption, tooltip) if caption else (EMPTY_CELL, "")
-            for caption, tooltip in self.cells.values()])
+            (caption, tooltip) for caption, tooltip in self.cells.values()])
         self.check(seen == expected, "main window push buttons differ: missing "
                    f"{sorted(set(expected) - set(seen))}, "
                    f"unexpected {sorted(set(seen) - set(expected))}")
