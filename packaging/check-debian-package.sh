@@ -93,7 +93,8 @@ for path in ./usr/bin/zartelio \
     ./usr/share/icons/hicolor/scalable/apps/org.zartelio.Zartelio.svg \
     ./usr/share/icons/hicolor/48x48/apps/org.zartelio.Zartelio.png \
     ./usr/share/doc/zartelio/copyright \
-    ./usr/share/doc/zartelio/changelog.gz; do
+    ./usr/share/doc/zartelio/changelog.gz \
+    ./usr/lib/zartelio/plugins/wayland-graphics-integration-client/libzartelio_raster_buffers.so; do
     grep -qxF -- "$path" <<<"$contents" || fail "the package lacks $path"
 done
 
