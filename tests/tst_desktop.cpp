@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 
 // The program as the desktop sees it, on a real display (tests/wayland/desktop.sh wayland|x11):
 // the name by which a shell matches its windows to the desktop entry, and on Wayland the title
@@ -60,6 +61,39 @@ QString WmClassOf(const QWidget* window) {
     return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
 }
 
+// The width of the real program's main window as the X server holds it, started with arguments.
+// Without a window manager nothing maximises it, so it keeps its restored size.
+int MainWindowWidth(const QStringList& arguments) {
+    QProcess program;
+    program.start(QStringLiteral(ZARTELIO_PROGRAM), arguments);
+    if (!program.waitForStarted())
+        return -1;
+    int width = -1;
+    const QRegularExpression geometry(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+    for (int tries = 0; tries < 100 && width < 0; ++tries) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(program.processId())});
+        search.waitForFinished(5000);
+        const QString window =
+            QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
+        if (!window.isEmpty()) {
+            QProcess query;
+            query.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
+            query.waitForFinished(5000);
+            const auto match = geometry.match(QString::fromUtf8(query.readAllStandardOutput()));
+            if (match.hasMatch())
+                width = match.captured(1).toInt();
+        }
+        if (width < 0)
+            QTest::qWait(100);
+    }
+    program.kill();
+    program.waitForFinished();
+    return width;
+}
+
 QString LoadedLibraries() {
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
@@ -92,6 +126,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(lesson));
         QCOMPARE(WmClassOf(lesson),
                  QStringLiteral("WM_CLASS(STRING) = \"zartelio\", \"%1\"").arg(EntryName()));
+    }
+
+    // A teacher's launcher starts the program zoomed: the same layout at twice the size.
+    void commandLineZoomOpensTheWindowZoomed() {
+        if (OnWayland())
+            QSKIP("the compositor keeps a window's size to itself; X11 shows the same start");
+        const int ordinary = MainWindowWidth({});
+        const int zoomed = MainWindowWidth({QStringLiteral("--zoom=200")});
+        QVERIFY2(ordinary > 0 && zoomed > 0, "the main window was not found");
+        QVERIFY2(
+            std::abs(zoomed - 2 * ordinary) <= 2,
+            qPrintable(QStringLiteral("%1 px at 100 %, %2 px at 200 %").arg(ordinary).arg(zoomed)));
     }
 
     // The program paints with the raster engine only: no OpenGL driver is loaded, and on
