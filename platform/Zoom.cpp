@@ -2,6 +2,7 @@
 #include "Zoom.h"
 
 #include "FixedWindow.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -175,7 +176,7 @@ void Zoom::SetFactor(double wanted) {
 
 int Zoom::Pixels(int twips) {
     // Half a pixel rounds away from zero, as at 100 %, where 492 twips (32.8 px) make 33.
-    return int(std::lround(twips * factor / 15.0));
+    return int(std::lround(twips * factor / Twips::PerPixel));
 }
 
 int Zoom::LinePixels(int pixels) {
