@@ -56,9 +56,9 @@ private slots:
     // or at the bottom: the noble gases are not cut off.
     void restoredClientAreaJustHoldsEveryControl() {
         main->showNormal();
-        QCoreApplication::processEvents();
+        // A compositor answers the restore when it gets round to it.
+        QTRY_COMPARE(main->Client()->size(), main->ClientSize());
         const QRect area = main->Client()->rect();
-        QCOMPARE(area.size(), main->ClientSize());
         QRect reach;
         for (QWidget* control :
              main->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
