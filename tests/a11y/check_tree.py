@@ -149,6 +149,23 @@ def start_with_fd(processes, argv_for_fd, what, **options):
     return read_line(read_end, what)
 
 
+def start_xvfb(processes):
+    """A private X server on a display number of its own choosing; returns ":N"."""
+    return ":" + start_with_fd(
+        processes,
+        lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
+                    "-nolisten", "tcp", "-noreset"],
+        "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def start_session_bus(processes, environment):
+    """A private session bus for environment; returns its address."""
+    return start_with_fd(
+        processes,
+        lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
+        "dbus-daemon", env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def wait_for(what, probe):
     deadline = time.monotonic() + WAIT_SECONDS
     last_error = None
@@ -198,17 +215,10 @@ def main():
             display = os.environ["DISPLAY"]
             environment = dict(os.environ)
         else:
-            display = ":" + start_with_fd(
-                processes,
-                lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
-                            "-nolisten", "tcp", "-noreset"],
-                "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            display = start_xvfb(processes)
             environment = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=scratch)
         environment.pop("QT_SCALE_FACTOR", None)
-        bus = start_with_fd(
-            processes,
-            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
-            "dbus-daemon", env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        bus = start_session_bus(processes, environment)
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus
         # pyatspi finds the accessibility bus through the session bus when it is first used.
         os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus,

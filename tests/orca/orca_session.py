@@ -26,7 +26,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
-from check_tree import Failed, Processes, start_with_fd  # noqa: E402
+from check_tree import Failed, Processes, start_session_bus, start_xvfb  # noqa: E402
 
 SKIPPED = 77
 WAIT_SECONDS = 30  # for one step to be heard; generous for a loaded two-core machine
@@ -168,11 +168,7 @@ def main():
     speech = Speech(spoken)
     failure = None
     try:
-        display = ":" + start_with_fd(
-            processes,
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp", "-noreset"],
-            "Xvfb", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        display = start_xvfb(processes)
         home = os.path.join(scratch, "home")
         os.makedirs(home)
         environment = {key: value for key, value in os.environ.items()
@@ -183,10 +179,7 @@ def main():
                            XDG_CACHE_HOME=os.path.join(home, ".cache"),
                            LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="0",
                            GTK_A11Y="none")
-        bus = start_with_fd(
-            processes,
-            lambda fd: ["dbus-daemon", "--session", "--nofork", f"--print-address={fd}"],
-            "dbus-daemon", env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        bus = start_session_bus(processes, environment)
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus
 
         def log(name):
