@@ -59,7 +59,8 @@ QString Form01::Caption() {
 }
 
 Form01::Form01(Program& program_)
-    : FixedWindow(QStringLiteral("Form01"), ClientExtent(), Border::Sizable, Placement::Maximised)
+    : AccessibleWindow(QStringLiteral("Form01"), ClientExtent(), Border::Sizable,
+                       Placement::Maximised)
     , program(program_) {
     setWindowTitle(Caption());
     AllowFullScreen();
@@ -199,5 +200,5 @@ void Form01::changeEvent(QEvent* event) {
     // window inherits the application's palette, so a new theme reaches it as a PaletteChange.
     if (event->type() == QEvent::PaletteChange)
         PaintCellFaces();
-    FixedWindow::changeEvent(event);
+    AccessibleWindow::changeEvent(event);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FixedWindow.h"
+#include "AccessibleWindow.h"
 
 #include <array>
 
@@ -13,7 +13,7 @@ class QLabel;
 class QPushButton;
 
 // The main window: the periodic table, the exercise chooser and the menus.
-class Form01 : public FixedWindow {
+class Form01 : public AccessibleWindow {
     Q_OBJECT
 public:
     explicit Form01(Program& program);

@@ -23,7 +23,8 @@ QString Form02::AuthorParagraph() {
 }
 
 Form02::Form02()
-    : FixedWindow(QStringLiteral("Form02"), {5232, 4428}, Border::Sizable, Placement::Centred) {
+    : AccessibleWindow(QStringLiteral("Form02"), {5232, 4428}, Border::Sizable,
+                       Placement::Centred) {
     setWindowTitle(Caption());
     connect(AddFileMenu(QStringLiteral("μνΑ")), &QAction::triggered, this, &QWidget::close);
     const QColor background =

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FixedWindow.h"
+#include "AccessibleWindow.h"
 
 class QLabel;
 
 // The author window: one paragraph about the program and its makers.
-class Form02 : public FixedWindow {
+class Form02 : public AccessibleWindow {
     Q_OBJECT
 public:
     Form02();

@@ -19,8 +19,8 @@ QString Form03::ContactParagraph() {
 }
 
 Form03::Form03()
-    : FixedWindow(QStringLiteral("Form03"), {8868, 6480}, Border::Sizable,
-                  Placement::SystemPlaced) {
+    : AccessibleWindow(QStringLiteral("Form03"), {8868, 6480}, Border::Sizable,
+                       Placement::SystemPlaced) {
     setWindowTitle(Caption());
     connect(AddFileMenu(QStringLiteral("μνΑ")), &QAction::triggered, this, &QWidget::close);
     const QColor background =

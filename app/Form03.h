@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "FixedWindow.h"
+#include "AccessibleWindow.h"
 
 #include <array>
 
 class QLabel;
 
 // The help window: eight paragraphs on how to use the program.
-class Form03 : public FixedWindow {
+class Form03 : public AccessibleWindow {
     Q_OBJECT
 public:
     Form03();

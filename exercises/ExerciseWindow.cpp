@@ -45,8 +45,9 @@ QString ExerciseWindow::Caption() {
 }
 
 ExerciseWindow::ExerciseWindow(const ExerciseDesign& design_)
-    : FixedWindow(QString::fromLatin1(design_.Name), {design_.ClientWidth, design_.ClientHeight},
-                  design_.Border, design_.Placement)
+    : AccessibleWindow(QString::fromLatin1(design_.Name),
+                       {design_.ClientWidth, design_.ClientHeight}, design_.Border,
+                       design_.Placement)
     , design(design_) {
     setWindowTitle(Caption());
     Build();
@@ -160,7 +161,7 @@ void ExerciseWindow::InitialFocus() {
 void ExerciseWindow::closeEvent(QCloseEvent* event) {
     // Deletion follows the close a moment later; no tick may slip in between.
     Timer1->SetInterval(0);
-    FixedWindow::closeEvent(event);
+    AccessibleWindow::closeEvent(event);
 }
 
 void ExerciseWindow::ShowCorrect() {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AccessibleWindow.h"
 #include "ExerciseDesign.h"
-#include "FixedWindow.h"
 #include "RandomSource.h"
 
 #include <array>
@@ -18,7 +18,7 @@ class QRadioButton;
 // stacked check buttons and the 36th, posing a question, the check step, the one-second
 // feedback timer, the lessons' restart checkpoints, the tests' draw and the final percentage.
 // A window differs from the others only through its design.
-class ExerciseWindow : public FixedWindow {
+class ExerciseWindow : public AccessibleWindow {
     Q_OBJECT
 public:
     explicit ExerciseWindow(const ExerciseDesign& design);

@@ -2,9 +2,9 @@
 #include "Controls.h"
 
 #include "CaptionButton.h"
+#include "FixedWindow.h"
 #include "Fonts.h"
-#include "Zoom.h"
-#include "ZoomedLayout.h"
+#include "Twips.h"
 
 #include <QLabel>
 
@@ -37,36 +37,36 @@ QFrame* Controls::HorizontalLine(QWidget* parent, const QString& name, int left,
     line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    if (ZoomedLayout* layout = ZoomedLayout::Of(line)) {
-        layout->HorizontalLine(line, left, top, right, pixels);
+    if (FixedWindow* window = FixedWindow::Of(line)) {
+        window->Layout().HorizontalLine(line, left, top, right, pixels);
     } else {
-        const int thickness = Zoom::LinePixels(pixels);
+        const int thickness = Twips::LinePixels(pixels, 1.0);
         line->setLineWidth(thickness);
-        line->setGeometry(Zoom::Pixels(left), Zoom::Pixels(top) - thickness / 2,
-                          Zoom::Pixels(right) - Zoom::Pixels(left), thickness);
+        line->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top) - thickness / 2,
+                          Twips::ToPixels(right) - Twips::ToPixels(left), thickness);
     }
     return line;
 }
 
 void Controls::Place(QWidget* widget, int left, int top, int width, int height) {
-    if (ZoomedLayout* layout = ZoomedLayout::Of(widget))
-        layout->Place(widget, QRect(left, top, width, height));
+    if (FixedWindow* window = FixedWindow::Of(widget))
+        window->Layout().Place(widget, QRect(left, top, width, height));
     else
-        widget->setGeometry(Zoom::Rect(left, top, width, height));
+        widget->setGeometry(Twips::Rect(left, top, width, height));
 }
 
 void Controls::SetFont(QWidget* widget, double points, bool italic) {
-    if (ZoomedLayout* layout = ZoomedLayout::Of(widget))
-        layout->Font(widget, points, italic);
+    if (FixedWindow* window = FixedWindow::Of(widget))
+        window->Layout().Font(widget, points, italic);
     else
-        widget->setFont(Fonts::Arial(Zoom::Points(points), italic));
+        widget->setFont(Fonts::Arial(points, italic));
 }
 
 void Controls::SetLineWidth(QFrame* frame, int pixels) {
-    if (ZoomedLayout* layout = ZoomedLayout::Of(frame))
-        layout->LineWidth(frame, pixels);
+    if (FixedWindow* window = FixedWindow::Of(frame))
+        window->Layout().LineWidth(frame, pixels);
     else
-        frame->setLineWidth(Zoom::LinePixels(pixels));
+        frame->setLineWidth(pixels);
 }
 
 void Controls::SetBackground(QWidget* widget, const QColor& colour) {

@@ -12,7 +12,7 @@ class QWidget;
 
 // Makes the windows' controls at their fixed places, given in twips, so every window builds its
 // labels and buttons the same way. Places, fonts and line widths are kept by the window, which
-// draws them again at another zoom.
+// draws them again at another scale.
 class Controls {
 public:
     enum class Align { Left, Centred };

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FixedWindow.h"
 
-#include "MenuKeys.h"
 #include "Twips.h"
-#include "Zoom.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,11 +11,12 @@
 #include <algorithm>
 
 FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
-                         Placement placement_)
+                         Placement placement_, double scale)
     : client(new QWidget(this))
     , clientTwips(clientTwips_)
     , border(border_)
-    , placement(placement_) {
+    , placement(placement_)
+    , fixedLayout(scale) {
     setObjectName(name);
     client->setObjectName(name + QStringLiteral("Client"));
     setCentralWidget(client);
@@ -26,11 +25,14 @@ FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     }
-    Zoom::WatchInput();
+}
+
+FixedWindow* FixedWindow::Of(QWidget* widget) {
+    return widget ? dynamic_cast<FixedWindow*>(widget->window()) : nullptr;
 }
 
 QSize FixedWindow::ClientSize() const {
-    return Zoom::Size(clientTwips);
+    return Twips::Size(clientTwips, Scale());
 }
 
 QSize FixedWindow::WindowSize() const {
@@ -41,7 +43,7 @@ QSize FixedWindow::WindowSize() const {
 }
 
 void FixedWindow::Present() {
-    if (Zoom::Factor() != 1.0)
+    if (Scale() != 1.0)
         EnsureScrolling();
     const QSize size = WindowSize();
     if (border == Border::FixedDialog)
@@ -60,9 +62,9 @@ void FixedWindow::Present() {
         show();
 }
 
-void FixedWindow::ApplyZoom() {
-    zoomedLayout.Apply();
-    if (Zoom::Factor() != 1.0)
+void FixedWindow::SetScale(double scale) {
+    fixedLayout.SetScale(scale);
+    if (scale != 1.0)
         EnsureScrolling();
     if (scroller)
         client->setMinimumSize(ClientSize());
@@ -122,49 +124,21 @@ void FixedWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-void FixedWindow::ToggleFullScreen() {
-    if (isFullScreen())
-        LeaveFullScreen();
-    else
-        EnterFullScreen();
-}
-
 void FixedWindow::EnterFullScreen() {
-    zoomBeforeFullScreen = Zoom::Factor();
+    scaleBeforeFullScreen = Scale();
     maximisedBeforeFullScreen = isMaximized();
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    const QSize room = screen->geometry().size();
     showFullScreen();
-    // The menu bar stays for the menus and grows with the zoom, so the fit is found in a few
-    // rounds: each takes the room the menu bar leaves at the zoom of the round before.
-    const auto fit = [&](int menuHeight) {
-        return std::min(double(room.width()) * Twips::PerPixel / clientTwips.width(),
-                        double(room.height() - menuHeight) * Twips::PerPixel /
-                            clientTwips.height());
-    };
-    const auto menuHeight = [&] { return menuWidget() ? menuWidget()->sizeHint().height() : 0; };
-    for (int round = 0; round < 4; ++round) {
-        Zoom::SetFactor(fit(menuHeight()));
-        const QSize size = ClientSize();
-        if (size.width() <= room.width() && size.height() + menuHeight() <= room.height())
-            break;
-    }
 }
 
-void FixedWindow::LeaveFullScreen() {
+double FixedWindow::LeaveFullScreen() {
     if (maximisedBeforeFullScreen)
         showMaximized();
     else
         showNormal();
-    Zoom::SetFactor(zoomBeforeFullScreen);
-    if (!maximisedBeforeFullScreen)
-        TakeRestoredSize();
+    return scaleBeforeFullScreen;
 }
 
 QAction* FixedWindow::AddFileMenu(const QString& menuName) {
-    MenuKeys::Enable(); // F10 and Alt alone reach this menu bar
     QMenu* menu = menuBar()->addMenu(QStringLiteral("Αρχείο"));
     menu->setObjectName(menuName);
     QAction* exit = menu->addAction(QStringLiteral("Έξοδος"));

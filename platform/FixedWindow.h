@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ZoomedLayout.h"
+#include "FixedLayout.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -9,18 +9,22 @@
 class QScrollArea;
 
 // A top-level window whose controls stand at fixed places, given in twips from the top-left
-// corner of its client area; nothing is laid out again when the window changes size. The
-// program's zoom multiplies the whole layout.
+// corner of its client area; nothing is laid out again when the window changes size. The whole
+// layout is drawn at one scale, which the program's zoom sets.
 class FixedWindow : public QMainWindow {
 public:
     enum class Border { Sizable, FixedDialog };
     enum class Placement { Maximised, Centred, SystemPlaced };
 
-    FixedWindow(const QString& name, QSize clientTwips, Border border, Placement placement);
+    FixedWindow(const QString& name, QSize clientTwips, Border border, Placement placement,
+                double scale);
+
+    // The window of a control, or nullptr outside a fixed-layout window.
+    static FixedWindow* Of(QWidget* widget);
 
     // The client area: every control is a child of it.
     QWidget* Client() const { return client; }
-    // At the current zoom.
+    // At the layout's scale.
     QSize ClientSize() const;
     QSize ClientTwips() const { return clientTwips; }
 
@@ -30,15 +34,22 @@ public:
     // First showing, in the window's size and place.
     void Present();
 
-    // The places and fonts of the controls, kept in twips and points for the zoom.
-    ZoomedLayout& Layout() { return zoomedLayout; }
-    // Draws the layout again at the program's current zoom; a restored window takes its size
-    // times the zoom, kept on the screen.
-    void ApplyZoom();
+    // The places and fonts of the controls, kept in twips and points.
+    FixedLayout& Layout() { return fixedLayout; }
+    double Scale() const { return fixedLayout.Scale(); }
+    // Draws the layout again at another scale; a restored window takes its size times the
+    // scale, kept on the screen.
+    void SetScale(double scale);
 
-    // F11 toggles full screen, with the layout zoomed to the largest size that fits the screen.
+    // Whether F11 may put this window in full screen.
     bool AllowsFullScreen() const { return fullScreenKey; }
-    void ToggleFullScreen();
+    // Full screen and back to maximised or restored, as the window was before; the scale that
+    // fits the screen is the caller's to set. Back, the scale the window had before it.
+    void EnterFullScreen();
+    double LeaveFullScreen();
+    bool MaximisedBeforeFullScreen() const { return maximisedBeforeFullScreen; }
+    // A restored window takes its size at the current scale, kept on the screen.
+    void TakeRestoredSize();
 
 protected:
     // Where the keyboard focus rests when the window first opens.
@@ -51,23 +62,21 @@ protected:
 
 private:
     QSize WindowSize() const;
-    void TakeRestoredSize();
     void EnsureScrolling();
-    void EnterFullScreen();
-    void LeaveFullScreen();
 
     QWidget* client;
     QSize clientTwips;
     Border border;
     Placement placement;
-    ZoomedLayout zoomedLayout;
-    // Zoomed, the layout may be larger than the screen: then the client area scrolls. Made at
-    // the first zoom above 100 %, so a window at 100 % stays as it always was.
+    FixedLayout fixedLayout;
+    // Scaled up, the layout may be larger than the screen: then the client area scrolls. Made
+    // at the first scale above 1, so a window at 100 % stays as it always was.
     QScrollArea* scroller = nullptr;
     bool fullScreenKey = false;
-    // The zoom changed while the window was maximised or full screen: its restored size is due.
+    // The scale changed while the window was maximised or full screen: its restored size is
+    // due.
     bool restoredSizeDue = false;
-    // Before full screen: the zoom and whether the window was maximised.
-    double zoomBeforeFullScreen = 1.0;
+    // Before full screen: the scale and whether the window was maximised.
+    double scaleBeforeFullScreen = 1.0;
     bool maximisedBeforeFullScreen = false;
 };

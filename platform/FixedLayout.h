@@ -8,21 +8,22 @@ class QFrame;
 class QWidget;
 
 // What a window remembers of its fixed layout, in twips and points, so that it can draw every
-// control again at another zoom without the rounding of one zoom piling onto the next.
-class ZoomedLayout {
+// control again at another scale without the rounding of one scale piling onto the next.
+class FixedLayout {
 public:
-    // The layout of the window that holds widget, or nullptr outside a fixed-layout window.
-    static ZoomedLayout* Of(QWidget* widget);
+    explicit FixedLayout(double initialScale)
+        : scale(initialScale) {}
 
-    // Each of these also applies itself at the current zoom.
+    // Each of these also applies itself at the layout's scale.
     void Place(QWidget* widget, QRect twips);
     void Font(QWidget* widget, double points, bool italic = false);
     void LineWidth(QFrame* frame, int pixels);
     // A horizontal line from left to right, its thickness centred on top.
     void HorizontalLine(QFrame* line, int left, int top, int right, int pixels);
 
-    // Every control at the current zoom.
-    void Apply() const;
+    double Scale() const { return scale; }
+    // Every control drawn again at this scale.
+    void SetScale(double newScale);
 
 private:
     struct Entry {
@@ -34,8 +35,9 @@ private:
         bool horizontalLine = false;
     };
     Entry& EntryOf(QWidget* widget);
-    static void Apply(const Entry& entry);
+    void Apply(const Entry& entry) const;
 
+    double scale;
     // The window's own controls, which live as long as the window and with it this list.
     std::vector<Entry> entries;
 };

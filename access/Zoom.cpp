@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -78,12 +79,11 @@ private:
     static bool Key(QObject* watched, QKeyEvent* event) {
         const Qt::KeyboardModifiers modifiers = event->modifiers();
         if (event->key() == Qt::Key_F11 && !(modifiers & ~Qt::KeypadModifier)) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            auto* window = widget ? dynamic_cast<FixedWindow*>(widget->window()) : nullptr;
+            FixedWindow* window = FixedWindow::Of(qobject_cast<QWidget*>(watched));
             if (!window || !window->AllowsFullScreen())
                 return false;
             if (!event->isAutoRepeat())
-                window->ToggleFullScreen();
+                Zoom::ToggleFullScreen(*window);
             return true;
         }
         if (!WithControl(modifiers))
@@ -159,10 +159,10 @@ void Zoom::SetFactor(double wanted) {
         return;
     factor = wanted;
     ZoomApplicationFonts(factor);
+    emit Announcer().Changed(factor);
+    // Qt's own top-level windows, which do not listen.
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<FixedWindow*>(top)) {
-            window->ApplyZoom();
-        } else if (auto* menu = qobject_cast<QMenu*>(top)) {
+        if (auto* menu = qobject_cast<QMenu*>(top)) {
             // A menu is a window of its own and does not take up a change of the desktop's
             // fonts by itself; at 100 % it goes back to following them.
             menu->setFont(factor == 1.0 ? QFont() : QApplication::font(menu));
@@ -175,12 +175,47 @@ void Zoom::SetFactor(double wanted) {
 }
 
 int Zoom::Pixels(int twips) {
-    // Half a pixel rounds away from zero, as at 100 %, where 492 twips (32.8 px) make 33.
-    return int(std::lround(twips * factor / Twips::PerPixel));
+    return Twips::ToPixels(twips, factor);
 }
 
 int Zoom::LinePixels(int pixels) {
-    return std::max(1, int(std::lround(pixels * factor)));
+    return Twips::LinePixels(pixels, factor);
+}
+
+Zoom& Zoom::Announcer() {
+    static Zoom announcer;
+    return announcer;
+}
+
+void Zoom::ToggleFullScreen(FixedWindow& window) {
+    if (window.isFullScreen()) {
+        const bool maximised = window.MaximisedBeforeFullScreen();
+        SetFactor(window.LeaveFullScreen());
+        if (!maximised)
+            window.TakeRestoredSize();
+        return;
+    }
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QSize room = screen->geometry().size();
+    const QSize twips = window.ClientTwips();
+    window.EnterFullScreen();
+    // The menu bar stays for the menus and grows with the zoom, so the fit is found in a few
+    // rounds: each takes the room the menu bar leaves at the zoom of the round before.
+    const auto fit = [&](int menuHeight) {
+        return std::min(double(room.width()) * Twips::PerPixel / twips.width(),
+                        double(room.height() - menuHeight) * Twips::PerPixel / twips.height());
+    };
+    const auto menuHeight = [&] {
+        return window.menuWidget() ? window.menuWidget()->sizeHint().height() : 0;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SetFactor(fit(menuHeight()));
+        const QSize size = window.ClientSize();
+        if (size.width() <= room.width() && size.height() + menuHeight() <= room.height())
+            break;
+    }
 }
 
 void Zoom::WatchInput() {

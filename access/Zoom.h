@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QSize>
 #include <array>
+
+class FixedWindow;
 
 // One zoom for the whole program, for a projector and for pupils with low vision. It multiplies
 // what the fixed layouts give in twips and points, on top of the desktop's own scale factor:
 // places, sizes, fonts and line widths grow together and text is drawn at its new size. Every
 // window, message box and tooltip follows it. Nothing of it is kept between runs.
-class Zoom {
+//
+// The zoom announces each change (Changed); the windows listen and draw themselves again.
+class Zoom : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int MinPercent = 100, MaxPercent = 400;
     // Where Ctrl+plus and Ctrl+minus stop.
@@ -43,6 +50,18 @@ public:
     // F11 in a window that allows full screen. Installed once, by the first window.
     static void WatchInput();
 
+    // Full screen with the layout zoomed to the largest size that fits the screen, or back to
+    // the window and the zoom it had before.
+    static void ToggleFullScreen(FixedWindow& window);
+
+    // The one object that announces the changes.
+    static Zoom& Announcer();
+
+signals:
+    void Changed(double factor);
+
 private:
+    Zoom() = default;
+
     static inline double factor = 1.0;
 };
