@@ -2,7 +2,7 @@
 #pragma once
 
 // Plugins of the program's own, which Qt finds before its own of the same name: on Wayland the
-// raster client buffers (platform/wayland/RasterBuffers.cpp), so that Qt's wayland plugin does
+// raster client buffers (desktop/wayland/RasterBuffers.cpp), so that Qt's wayland plugin does
 // not bring up OpenGL for a program that never draws with it. They live in lib/zartelio/plugins
 // beside bin/, in the build folder as installed.
 class OwnPlugins {
