@@ -3,8 +3,8 @@
 # Usage: check-debian-package.sh SOURCE_DIR VERSION
 # Builds the Debian package from a copy of the source tree in a scratch folder, as a fresh
 # machine builds it (dpkg-buildpackage -us -uc -b), and the source package beside it, so nothing
-# is written into the source tree or its parent. Then lintian must find no error and no warning, every informational tag it
-# leaves must be named in packaging/README.md, and the .deb must hold the program, its manual
+# is written into the source tree or its parent. Then lintian, pedantic, must find no tag at all,
+# and the .deb must hold the program, its manual
 # pages, desktop entry, metainfo and icons, with the project's version and a program that
 # answers --version.
 set -euo pipefail
@@ -62,25 +62,35 @@ fail() {
     failures=$((failures + 1))
 }
 
-echo "lintian --fail-on error,warning --display-info --pedantic" \
-    "$(basename "$changes") $(basename "$source_changes")"
+# Lintian that predates the Policy version the package declares warns that it cannot check it
+# (newer-standards-version); that says nothing of the package, so that one tag is left out.
+lintian_args=(--fail-on error,warning --display-info --pedantic)
+standards=$(sed -n 's/^Standards-Version: *//p' "$tree/debian/control")
+releases=/usr/share/lintian/data/debian-policy/releases.json
+if [ -f "$releases" ] && ! grep -q "\"$standards" "$releases"; then
+    echo "this lintian does not know Policy $standards: newer-standards-version left out"
+    lintian_args+=(--suppress-tags newer-standards-version)
+fi
+echo "lintian ${lintian_args[*]} $(basename "$changes") $(basename "$source_changes")"
 lintian_status=0
-lintian --fail-on error,warning --display-info --pedantic "$changes" "$source_changes" \
-    >"$work/lintian.log" 2>&1 || lintian_status=$?
+lintian "${lintian_args[@]}" "$changes" "$source_changes" >"$work/lintian.log" 2>&1 ||
+    lintian_status=$?
 # As root it says so on its own line; that is no tag.
 grep -v '^running with root privileges' "$work/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || fail "lintian exited with $lintian_status"
-while read -r kind _ tag _; do
-    grep -qF -- "$tag" "$source/packaging/README.md" ||
-        fail "lintian tag $tag ($kind) is not explained in packaging/README.md"
-done < <(grep -E '^[IP]: ' "$work/lintian.log" || true)
-
+# "I: zartelio source: tag-name extra" for the source package, "I: zartelio: tag-name extra"
+# for a binary one: no tag at all is left.
+while read -r tag; do
+    fail "lintian tag $tag"
+done < <(sed -nE 's/^[EWIPX]: [^ ]+( source)?: ([^ ]+).*/\2/p' "$work/lintian.log")
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] ||
     fail "package version $(field Version), project version $version (debian/changelog?)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation; do
+# Liberation Sans serves Arial; DejaVu Sans is the desktop's sans font for menus and
+# message boxes, with Greek, where nothing else provides one.
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation fonts-dejavu-core; do
     [[ "$depends" == *"$needed"* ]] || fail "Depends names no $needed"
 done
 
@@ -93,10 +103,15 @@ for path in ./usr/bin/zartelio \
     ./usr/share/icons/hicolor/scalable/apps/org.zartelio.Zartelio.svg \
     ./usr/share/icons/hicolor/48x48/apps/org.zartelio.Zartelio.png \
     ./usr/share/doc/zartelio/copyright \
-    ./usr/share/doc/zartelio/changelog.gz \
-    ./usr/lib/zartelio/plugins/wayland-graphics-integration-client/libzartelio_raster_buffers.so; do
+    ./usr/share/doc/zartelio/changelog.gz; do
     grep -qxF -- "$path" <<<"$contents" || fail "the package lacks $path"
 done
+# The own client buffers for Wayland are built against Qt 6.4 only.
+plugin=./usr/lib/zartelio/plugins/wayland-graphics-integration-client/libzartelio_raster_buffers.so
+case $(dpkg-query -W -f='${Version}' qt6-base-dev) in
+6.4.*) grep -qxF -- "$plugin" <<<"$contents" || fail "the package lacks $plugin" ;;
+*) grep -qxF -- "$plugin" <<<"$contents" && fail "the package has $plugin, built for Qt 6.4 only" ;;
+esac
 
 # The packaged program itself, unpacked: it answers without a display.
 dpkg-deb --extract "$deb" "$work/root"

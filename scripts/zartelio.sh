@@ -15,8 +15,8 @@ esac
 
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation)
-packages+=(pkg-config libxcb1-dev) # the windows' X11 class, written through Qt's X connection
+packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core)
+packages+=(pkgconf libxcb1-dev) # the windows' X11 class, written through Qt's X connection
 packages+=(qt6-wayland-dev) # the program's own client buffers for Qt's wayland plugin
 if [ "$mode" = test ]; then
     packages+=(xvfb xauth)
@@ -31,18 +31,21 @@ fi
 
 scripts/install-missing.sh "${packages[@]}"
 
+# One build tree for both commands, compiled the same way (warnings are errors, as in CI), so
+# that one after the other rebuilds nothing already built. Whether a missing test tool stops
+# the configuration changes no compile command.
 build=build-release
-werror=OFF
-[ "$mode" = test ] && werror=ON
 require=OFF
 [ "$mode" = test ] && require=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR="$werror" \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR=ON \
     -DZARTELIO_REQUIRE_TEST_TOOLS="$require"
-cmake --build "$build" --parallel
 
 if [ "$mode" = run ]; then
+    # The program and what it loads; the test suites are left for the test command.
+    cmake --build "$build" --parallel --target zartelio
     exec "$build/app/zartelio"
 fi
+cmake --build "$build" --parallel
 
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 

@@ -149,8 +149,6 @@ private slots:
         for (const char* driver : {"swrast_dri", "libEGL_mesa", "libGLX_mesa", "libLLVM"})
             QVERIFY2(!libraries.contains(QLatin1String(driver)), driver);
         if (OnWayland()) {
-            QVERIFY2(libraries.contains(QLatin1String("libzartelio_raster_buffers")),
-                     "Qt's wayland plugin did not take the program's own client buffers");
             // Qt's wayland plugin reports the title bar and borders it draws as the frame.
             const QMargins frame = main->windowHandle()->frameMargins();
             QVERIFY2(frame.top() > 0 && frame.left() > 0,

@@ -327,6 +327,9 @@ private slots:
         for (QWidget* child : controls)
             before[child->objectName()] = child->geometry();
         form->showNormal();
+        // A compositor answers the restore when it gets round to it; a maximised window that
+        // took another size before that would break the protocol.
+        QTRY_COMPARE(form->Client()->size(), form->ClientSize());
         form->resize(300, 200);
         QCoreApplication::processEvents();
         form->resize(1600, 1200);

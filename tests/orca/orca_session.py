@@ -10,6 +10,11 @@ through the menu bar (F10 and Alt), the multiple-choice lesson's first two quest
 answer, one right), the symbol-writing lesson's likewise, and the symbol-writing test to its
 final message.
 
+The session runs in a PID namespace of its own (unshare), so its Orca sees no other Orca and
+starts beside any that runs on the machine, and nothing it started outlives it. To show that,
+an Orca of the same user is started first outside the namespace, on an X server and bus of its
+own, and must still be running when the session is over.
+
 Usage: orca_session.py PROGRAM QUESTION_BANK_CPP
 Exits 0 when every step was heard as expected; 1 otherwise, printing every utterance; 77 when
 a tool it needs is not installed.
@@ -29,6 +34,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from check_tree import Failed, Processes, start_session_bus, start_xvfb  # noqa: E402
 
 SKIPPED = 77
+INSIDE = "ZARTELIO_ORCA_SESSION_INSIDE"  # set in the session's own PID namespace
 WAIT_SECONDS = 30  # for one step to be heard; generous for a loaded two-core machine
 
 NOTICE = "Το πληκτρολόγιο πρέπει να είναι στα Αγγλικά"
@@ -145,19 +151,96 @@ DefaultVoice "recorder"
     return config
 
 
+def start_speech(processes, scratch, spoken, environment, output):
+    """speech-dispatcher writing every utterance to spoken; returns its address."""
+    socket = os.path.join(scratch, "speechd.sock")
+    config = configure_speech(scratch, spoken)
+    processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
+                     "--communication-method", "unix_socket", "--socket-path", socket,
+                     "--config-dir", config],
+                    env=environment, stdout=output, stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + WAIT_SECONDS
+    while not os.path.exists(socket):
+        if time.monotonic() > deadline:
+            raise Failed("speech-dispatcher did not open its socket")
+        time.sleep(0.05)
+    return f"unix_socket:{socket}"
+
+
+def comm(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as name:
+            return name.read().strip()
+    except OSError:
+        return None
+
+
+def bystander_orca(processes, scratch):
+    """An Orca of this user outside the session, as a pupil's or developer's own screen reader
+    would be: on an X server, session bus and speech of its own."""
+    home = os.path.join(scratch, "bystander")
+    os.makedirs(os.path.join(home, "orca"))
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_"))}
+    environment.update(DISPLAY=start_xvfb(processes), HOME=home, XDG_RUNTIME_DIR=home,
+                       XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                       XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                       LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    environment["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, environment)
+    spoken = os.path.join(home, "spoken.txt")
+    environment["SPEECHD_ADDRESS"] = start_speech(processes, home, spoken, environment,
+                                                  subprocess.DEVNULL)
+    orca = processes.start(["orca", "--user-prefs", os.path.join(home, "orca")],
+                           env=environment, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+    # Once it speaks it is past its own look for other Orcas, and it runs as "orca": what
+    # another Orca's --replace would find and end.
+    Speech(spoken).heard("Screen reader on")
+    if orca.poll() is not None or comm(orca.pid) != "orca":
+        raise Failed("the Orca outside the session did not start")
+    return orca
+
+
+def outside():
+    """Runs the session in a PID namespace of its own, beside an Orca that must survive it."""
+    namespace = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        namespace[1:1] = ["--map-current-user"]
+    processes = Processes()
+    scratch = tempfile.mkdtemp(prefix="zartelio-orca-outside-")
+    try:
+        orca = bystander_orca(processes, scratch)
+        status = subprocess.run(namespace + [sys.executable] + sys.argv,
+                                env=dict(os.environ, **{INSIDE: "1"})).returncode
+        if orca.poll() is not None or comm(orca.pid) != "orca":
+            print(f"FAIL: the Orca that was running outside the session was ended "
+                  f"(exit status {orca.returncode})")
+            return 1
+        return status
+    except Failed as error:
+        print("FAIL: " + str(error))
+        return 1
+    finally:
+        processes.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     program, bank_source = sys.argv[1], sys.argv[2]
 
-    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher")
+    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher",
+             "unshare")
     missing = [tool for tool in tools if not shutil.which(tool)]
     if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_generic"):
         missing.append("sd_generic (speech-dispatcher)")
     if missing:
         print("SKIP: the Orca session needs " + ", ".join(missing))
         return SKIPPED
+    if not os.environ.get(INSIDE):
+        return outside()
 
     questions = question_bank(bank_source)
     processes = Processes()
@@ -188,22 +271,13 @@ def main():
         processes.start(["openbox", "--sm-disable"], env=environment, stdout=log("openbox"),
                         stderr=subprocess.STDOUT)
 
-        socket = os.path.join(scratch, "speechd.sock")
-        config = configure_speech(scratch, spoken)
-        processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
-                         "--communication-method", "unix_socket", "--socket-path", socket,
-                         "--config-dir", config],
-                        env=environment, stdout=log("speech-dispatcher"), stderr=subprocess.STDOUT)
-        environment["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not os.path.exists(socket):
-            if time.monotonic() > deadline:
-                raise Failed("speech-dispatcher did not open its socket")
-            time.sleep(0.05)
+        environment["SPEECHD_ADDRESS"] = start_speech(processes, scratch, spoken, environment,
+                                                      log("speech-dispatcher"))
 
         prefs = os.path.join(scratch, "orca")
         os.makedirs(prefs)
-        processes.start(["orca", "--replace", "--user-prefs", prefs],
+        # Alone in its namespace, this Orca finds no other to give way to.
+        processes.start(["orca", "--user-prefs", prefs],
                         env=environment, stdout=log("orca"), stderr=subprocess.STDOUT)
         speech.heard("Screen reader on")
 
