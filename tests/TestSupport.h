@@ -7,8 +7,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <functional>
+
+// As Qt's QTRY_ macros: the event loop runs until the condition holds (Qt's five seconds at
+// most), then the check tells what was seen. Built on QTest::qWaitFor because from Qt 6.7 on the
+// QTRY_ macros narrow their time-out to int inside the macro, which -Wconversion rejects.
+#define WAIT_COMPARE(actual, expected)                                                             \
+    do {                                                                                           \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); });                             \
+        QCOMPARE(actual, expected);                                                                \
+    } while (false)
+#define WAIT_VERIFY2(condition, message)                                                           \
+    do {                                                                                           \
+        (void)QTest::qWaitFor([&] { return bool(condition); });                                    \
+        QVERIFY2(condition, message);                                                              \
+    } while (false)
+#define WAIT_VERIFY(condition) WAIT_VERIFY2(condition, #condition)
 
 // Drops the headless platform's warnings about what it cannot do to windows.
 void QuietHeadlessWarnings();

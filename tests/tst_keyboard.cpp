@@ -217,7 +217,7 @@ private slots:
         // The main window opens with the focus in the chooser.
         // A real window system activates it a few turns of the event loop later.
         Form01* main = session->Main();
-        QTRY_COMPARE(QApplication::activeWindow(), main);
+        WAIT_COMPARE(QApplication::activeWindow(), main);
         Keyboard keys(main, {"Combo1", "cmdEyresh"});
         QCOMPARE(FocusName(), QStringLiteral("Combo1"));
         for (int i = 0; i <= kind; ++i)
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(window);
         if (kind == 3) // the notice came over the new window
             QVERIFY(WindowManagerActivates(window));
-        QTRY_COMPARE(QApplication::activeWindow(), window.data()); // the window system's turn
+        WAIT_COMPARE(QApplication::activeWindow(), window.data()); // the window system's turn
         QCOMPARE(messages.faults, QStringList{});
         QCOMPARE(messages.texts, notices);
         QCOMPARE(FocusName(), firstFocus);

@@ -57,7 +57,7 @@ private slots:
     void restoredClientAreaJustHoldsEveryControl() {
         main->showNormal();
         // A compositor answers the restore when it gets round to it.
-        QTRY_COMPARE(main->Client()->size(), main->ClientSize());
+        WAIT_COMPARE(main->Client()->size(), main->ClientSize());
         const QRect area = main->Client()->rect();
         QRect reach;
         for (QWidget* control :

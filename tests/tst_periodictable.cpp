@@ -329,7 +329,7 @@ private slots:
         form->showNormal();
         // A compositor answers the restore when it gets round to it; a maximised window that
         // took another size before that would break the protocol.
-        QTRY_COMPARE(form->Client()->size(), form->ClientSize());
+        WAIT_COMPARE(form->Client()->size(), form->ClientSize());
         form->resize(300, 200);
         QCoreApplication::processEvents();
         form->resize(1600, 1200);

@@ -122,7 +122,7 @@ private slots:
         // server without a window manager does not.
         if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             main->activateWindow();
-        QTRY_VERIFY(main->isActiveWindow());
+        WAIT_VERIFY(main->isActiveWindow());
         QWindow* window = main->windowHandle();
         const auto restOn = [&](int n) {
             // Where the cell shows: the last column stands partly beyond the restored window.
@@ -134,13 +134,13 @@ private slots:
         QTest::mouseMove(window, QPoint(1, 1)); // from where no cell is, wherever it last was
 
         const QPoint first = restOn(from);
-        QTRY_COMPARE(QToolTip::text(), TooltipOf(from));
+        WAIT_COMPARE(QToolTip::text(), TooltipOf(from));
         TipSeen before;
-        QTRY_VERIFY2((before = LookAtTheScreen()).fault.isEmpty(), qPrintable(before.fault));
+        WAIT_VERIFY2((before = LookAtTheScreen()).fault.isEmpty(), qPrintable(before.fault));
         QCOMPARE(before.text, TooltipOf(from));
 
         const QPoint second = restOn(to);
-        QTRY_COMPARE(QToolTip::text(), TooltipOf(to));
+        WAIT_COMPARE(QToolTip::text(), TooltipOf(to));
         // Until it stands where it should; a failure tells where it was last seen.
         TipSeen after{{}, {}, QStringLiteral("no tooltip seen after the move")};
         const auto movedWithThePointer = [&] {
@@ -149,7 +149,7 @@ private slots:
             return after.fault.isEmpty() &&
                    after.box.topLeft() - before.box.topLeft() == second - first;
         };
-        QTRY_VERIFY2(
+        WAIT_VERIFY2(
             movedWithThePointer(),
             qPrintable(after.fault.isEmpty()
                            ? QStringLiteral("the name moved by %1,%2, the pointer by %3,%4")

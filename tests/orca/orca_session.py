@@ -175,9 +175,28 @@ def comm(pid):
         return None
 
 
+def namespace_command():
+    """unshare's command line for a PID namespace of its own, whose processes end with it."""
+    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.geteuid() != 0:
+        command[1:1] = ["--map-current-user"]
+    return command
+
+
+def children(pid):
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as listed:
+            return [int(child) for child in listed.read().split()]
+    except OSError:
+        return []
+
+
 def bystander_orca(processes, scratch):
     """An Orca of this user outside the session, as a pupil's or developer's own screen reader
-    would be: on an X server, session bus and speech of its own."""
+    would be: on an X server and session bus of its own, without speech. It runs in a PID
+    namespace of its own only so that it starts whatever other Orca runs on the machine; an
+    Orca that looked for others from the machine's namespace, as --replace does, would find it.
+    Returns its process id."""
     home = os.path.join(scratch, "bystander")
     os.makedirs(os.path.join(home, "orca"))
     environment = {key: value for key, value in os.environ.items()
@@ -185,36 +204,44 @@ def bystander_orca(processes, scratch):
     environment.update(DISPLAY=start_xvfb(processes), HOME=home, XDG_RUNTIME_DIR=home,
                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                       SPEECHD_ADDRESS="unix_socket:" + os.path.join(home, "no-speech.sock"),
                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
     environment["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, environment)
-    spoken = os.path.join(home, "spoken.txt")
-    environment["SPEECHD_ADDRESS"] = start_speech(processes, home, spoken, environment,
-                                                  subprocess.DEVNULL)
-    orca = processes.start(["orca", "--user-prefs", os.path.join(home, "orca")],
+    log = os.path.join(home, "orca-debug.log")
+    orca = processes.start(namespace_command() + ["orca", "--debug", "--debug-file", log,
+                                                  "--user-prefs", os.path.join(home, "orca")],
                            env=environment, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-    # Once it speaks it is past its own look for other Orcas, and it runs as "orca": what
-    # another Orca's --replace would find and end.
-    Speech(spoken).heard("Screen reader on")
-    if orca.poll() is not None or comm(orca.pid) != "orca":
-        raise Failed("the Orca outside the session did not start")
-    return orca
+    # Orca logs this once past its own look for other Orcas (which would otherwise find the
+    # session's); from then on it runs as "orca", what another Orca's --replace would end.
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        try:
+            with open(log, errors="replace") as text:
+                if "About to launch Orca." in text.read():
+                    break
+        except OSError:
+            pass
+        if orca.poll() is not None or time.monotonic() > deadline:
+            raise Failed("the Orca outside the session did not start "
+                         f"(exit status {orca.poll()})")
+        time.sleep(0.05)
+    found = [child for child in children(orca.pid) if comm(child) == "orca"]
+    if not found:
+        raise Failed("the Orca outside the session does not run as \"orca\"")
+    return found[0]
 
 
 def outside():
     """Runs the session in a PID namespace of its own, beside an Orca that must survive it."""
-    namespace = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-    if os.geteuid() != 0:
-        namespace[1:1] = ["--map-current-user"]
     processes = Processes()
     scratch = tempfile.mkdtemp(prefix="zartelio-orca-outside-")
     try:
         orca = bystander_orca(processes, scratch)
-        status = subprocess.run(namespace + [sys.executable] + sys.argv,
+        status = subprocess.run(namespace_command() + [sys.executable] + sys.argv,
                                 env=dict(os.environ, **{INSIDE: "1"})).returncode
-        if orca.poll() is not None or comm(orca.pid) != "orca":
-            print(f"FAIL: the Orca that was running outside the session was ended "
-                  f"(exit status {orca.returncode})")
+        if comm(orca) != "orca":
+            print("FAIL: the Orca that was running outside the session was ended")
             return 1
         return status
     except Failed as error:
