@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
                          Placement placement_, double scale)
@@ -60,6 +62,12 @@ void FixedWindow::Present() {
         showMaximized();
     else
         show();
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool FixedWindow::CompositorDecides() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void FixedWindow::SetScale(double scale) {
@@ -95,6 +103,10 @@ void FixedWindow::EnsureScrolling() {
 }
 
 void FixedWindow::TakeRestoredSize() {
+    if (compositorAnswerDue) {
+        restoredSizeDue = true;
+        return;
+    }
     restoredSizeDue = false;
     QSize size = WindowSize();
     const QScreen* screen = this->screen();
@@ -124,17 +136,42 @@ void FixedWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
+bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The platform reports the state it gave the window: a compositor's answer.
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous() && compositorAnswerDue) {
+        compositorAnswerDue = false;
+        if (std::exchange(maximiseOnAnswer, false)) {
+            compositorAnswerDue = true;
+            showMaximized();
+        } else if (restoredSizeDue &&
+                   !(windowState() &
+                     (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+            TakeRestoredSize();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void FixedWindow::EnterFullScreen() {
     scaleBeforeFullScreen = Scale();
     maximisedBeforeFullScreen = isMaximized();
+    compositorAnswerDue = CompositorDecides();
     showFullScreen();
 }
 
 double FixedWindow::LeaveFullScreen() {
-    if (maximisedBeforeFullScreen)
-        showMaximized();
-    else
+    if (CompositorDecides()) {
+        // Asked to leave full screen and maximise at once, weston configures the maximised
+        // window at 0×0 and then ends the program for the size it takes: one after the other.
+        compositorAnswerDue = true;
+        maximiseOnAnswer = maximisedBeforeFullScreen;
         showNormal();
+    } else if (maximisedBeforeFullScreen) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
     return scaleBeforeFullScreen;
 }
 

@@ -56,6 +56,7 @@ protected:
     virtual void InitialFocus() {}
     void AllowFullScreen() { fullScreenKey = true; }
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The "Αρχείο" menu with its one item "Έξοδος" (named μνΑΕ), which the caller connects.
     QAction* AddFileMenu(const QString& menuName);
@@ -63,6 +64,10 @@ protected:
 private:
     QSize WindowSize() const;
     void EnsureScrolling();
+    // On Wayland a window takes a state when the compositor answers the request for it; a
+    // window that took another size before that, while maximised or full screen in the
+    // compositor's eyes, would break the protocol and end the program.
+    static bool CompositorDecides();
 
     QWidget* client;
     QSize clientTwips;
@@ -79,4 +84,7 @@ private:
     // Before full screen: the scale and whether the window was maximised.
     double scaleBeforeFullScreen = 1.0;
     bool maximisedBeforeFullScreen = false;
+    // A state was asked of the compositor and not yet answered; then to maximise, once it is.
+    bool compositorAnswerDue = false;
+    bool maximiseOnAnswer = false;
 };
