@@ -18,6 +18,28 @@ ScreenReader::Listener& InstalledListener() {
 
 const QString SpeakerName = QStringLiteral("ScreenReaderSpeaker");
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Qt's own announcement: the screen reader says the words after what it is saying, with nothing
+// in the window's tree for it to find later.
+class Voice {
+public:
+    explicit Voice(QWidget* window_)
+        : window(window_) {}
+
+    void Utter(const QString& utterance) {
+        QAccessibleAnnouncementEvent event(window, utterance);
+        event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    QWidget* window;
+};
+#else
+// Toolkits before Qt 6.8 have no call for that: an invisible notification inside an invisible
+// status bar. A screen reader reads a notification whole as soon as it is shown, and inside a
+// status bar without announcing its role.
+//
 // The notification itself: its name is the utterance, and showing it makes it heard.
 class Voice : public QWidget {
 public:
@@ -36,19 +58,26 @@ public:
         show();
     }
 };
+#endif
 
-// The status bar around the voice; it also holds what is still to be said.
+// What is still to be said in a window; before Qt 6.8 also the status bar around the voice.
 class Speaker : public QWidget {
 public:
     explicit Speaker(QWidget* window)
         : QWidget(window)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        , voice(window) {
+#else
         , voice(new Voice(this)) {
+#endif
         setObjectName(SpeakerName);
         setGeometry(0, 0, 0, 0);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         window->installEventFilter(this);
-        show();
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        show(); // the status bar, with the notification inside it
+#endif
     }
 
     void Queue(const QString& text) {
@@ -90,7 +119,7 @@ private:
         }
         if (utterance.isEmpty())
             return;
-        voice->Utter(utterance);
+        Utter(utterance);
         if (const auto& listener = InstalledListener())
             listener(window(), utterance);
     }
@@ -120,12 +149,23 @@ private:
         return last == u'.' || last == u':' || last == u'!' || last == u'?' || last == u';';
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void Utter(const QString& utterance) {
+        voice.Utter(utterance);
+    }
+    Voice voice;
+#else
+    void Utter(const QString& utterance) {
+        voice->Utter(utterance);
+    }
     Voice* voice;
+#endif
     QStringList parts;
     QPointer<QWidget> focusBefore;
     bool flushQueued = false;
 };
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 QAccessibleInterface* SpeakerInterfaces(const QString&, QObject* object) {
     if (auto* voice = dynamic_cast<Voice*>(object))
         return new QAccessibleWidget(voice, QAccessible::Notification);
@@ -133,16 +173,19 @@ QAccessibleInterface* SpeakerInterfaces(const QString&, QObject* object) {
         return new QAccessibleWidget(speaker, QAccessible::StatusBar);
     return nullptr;
 }
+#endif
 
 Speaker* SpeakerOf(QWidget* window) {
     for (QObject* child : window->children())
         if (auto* speaker = dynamic_cast<Speaker*>(child))
             return speaker;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     static const bool installed = [] {
         QAccessible::installFactory(SpeakerInterfaces);
         return true;
     }();
     Q_UNUSED(installed);
+#endif
     return new Speaker(window);
 }
 } // namespace

@@ -7,10 +7,10 @@
 class QWidget;
 
 // What a window says to a screen reader on its own, without a command from the pupil: a new
-// question, a verdict. Toolkits of our age have no call for that, so each window that speaks
-// carries an invisible notification inside an invisible status bar: a screen reader reads a
-// notification whole as soon as it is shown, and inside a status bar without announcing its
-// role.
+// question, a verdict. From Qt 6.8 on it goes as Qt's own announcement; before, Qt had no call
+// for that, and each window that speaks carries an invisible notification inside an invisible
+// status bar: a screen reader reads a notification whole as soon as it is shown, and inside a
+// status bar without announcing its role.
 //
 // Texts said while one event is handled make one utterance, said once that event is done and
 // the window is active, so the screen reader has first read where the focus went. A part that

@@ -51,6 +51,19 @@ QStringList ReadOnFocusOf(QWidget* widget) {
     return read;
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// What went to the screen reader as announcements; Qt's update handler is a plain function.
+struct Announced {
+    QObject* object;
+    QString message;
+    QAccessible::AnnouncementPoliteness politeness;
+};
+QList<Announced>& Announcements() {
+    static QList<Announced> announced;
+    return announced;
+}
+#endif
+
 QWidget* ActiveAfterEvents(QWidget* window) {
     window->activateWindow();
     for (int turn = 0; turn < 3; ++turn)
@@ -196,6 +209,43 @@ private slots:
         QCOMPARE(heard.said, QStringList{"λάθος ξαναπροσπάθησε"});
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The words go to the screen reader as Qt's announcement from the window, polite, so that
+    // what the reader is saying is not cut off; none of it shows, and the window's tree for the
+    // screen reader gains no node to be found and read again later.
+    void wordsAreAnAnnouncementNoOneSees() {
+        ExerciseWindow* window = session->Open(0);
+        Heard heard;
+        heard.Take();
+        Announcements().clear();
+        const QAccessible::UpdateHandler previous =
+            QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+                if (event->type() == QAccessible::Announcement) {
+                    auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
+                    Announcements() << Announced{event->object(), announcement->message(),
+                                                 announcement->politeness()};
+                }
+            });
+        const bool wasActive = QAccessible::isActive();
+        QAccessible::setActive(true);
+        PUPIL(PupilSession::AnswerWrong(window));
+        const QImage unsaid = window->grab().toImage(); // the press has changed the labels
+        QCOMPARE(heard.Take(), QStringList{"λάθος ξαναπροσπάθησε"});
+        QAccessible::setActive(wasActive);
+        QAccessible::installUpdateHandler(previous);
+        QCOMPARE(window->grab().toImage(), unsaid);
+
+        QCOMPARE(Announcements().size(), 1);
+        QCOMPARE(Announcements().first().object, window);
+        QCOMPARE(Announcements().first().message, QStringLiteral("λάθος ξαναπροσπάθησε"));
+        QCOMPARE(Announcements().first().politeness, QAccessible::AnnouncementPoliteness::Polite);
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(!node || node->role() != QAccessible::Notification,
+                     qPrintable(widget->objectName()));
+        }
+    }
+#else
     // The words go to the screen reader as a notification in a status bar, whose name is the
     // utterance; none of it shows.
     void wordsAreANotificationNoOneSees() {
@@ -222,6 +272,7 @@ private slots:
         QCOMPARE(voice->rect().size(), QSize(0, 0));
         QCOMPARE(voice->parent()->rect().size(), QSize(0, 0));
     }
+#endif
 
 private:
     static void AddKindsOfAllFour() {

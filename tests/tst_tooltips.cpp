@@ -2,6 +2,7 @@
 #include "PeriodicTable.h"
 #include "PupilSession.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -111,7 +112,7 @@ private slots:
         QTest::newRow("H to Fe, down and right") << 1 << 26;
         QTest::newRow("Fe to H, up and left") << 26 << 1;
         QTest::newRow("Np to Fm, a shorter name") << 93 << 100;
-        QTest::newRow("Uuo to Li, another font") << 118 << 3;
+        QTest::newRow("Og to Li, another font") << 118 << 3;
     }
     void nameFollowsThePointerFromCellToCell() {
         QFETCH(int, from);
@@ -131,10 +132,32 @@ private slots:
             QTest::mouseMove(window, shown.center());
             return shown.center();
         };
+        // The pointer that QTest moves is the program's alone; the display's own pointer stands
+        // outside the window, and a leave that the display reports for it while the window
+        // settles takes the rest away, as a pupil's hand that slips off would. As the pupil
+        // then does, the pointer rests on the cell again while no name shows.
+        const auto restUntilNamed = [&](int n) {
+            QPoint at = restOn(n);
+            QElapsedTimer sinceRest;
+            sinceRest.start();
+            (void)QTest::qWaitFor(
+                [&] {
+                    if (QToolTip::text() == TooltipOf(n))
+                        return true;
+                    if (!ShownTip() && sinceRest.elapsed() > 3000) {
+                        QTest::mouseMove(window, QPoint(1, 1));
+                        at = restOn(n);
+                        sinceRest.restart();
+                    }
+                    return false;
+                },
+                30000);
+            return at;
+        };
         QTest::mouseMove(window, QPoint(1, 1)); // from where no cell is, wherever it last was
 
-        const QPoint first = restOn(from);
-        WAIT_COMPARE(QToolTip::text(), TooltipOf(from));
+        const QPoint first = restUntilNamed(from);
+        QCOMPARE(QToolTip::text(), TooltipOf(from));
         TipSeen before;
         WAIT_VERIFY2((before = LookAtTheScreen()).fault.isEmpty(), qPrintable(before.fault));
         QCOMPARE(before.text, TooltipOf(from));

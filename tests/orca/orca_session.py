@@ -136,7 +136,8 @@ DefaultLanguage "en"
 ''')
     with open(os.path.join(config, "modules", "recorder.conf"), "w") as conf:
         # Each text on a line of its own, whole, in UTF-8: without a GenericLanguage line the
-        # module recodes to Latin-1 and the Greek is lost.
+        # module recodes to Latin-1 and the Greek is lost. Orca 48 names the language of the C
+        # locale "c".
         conf.write(f'''GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {spoken}"
 GenericStripPunctChars "'"
 GenericMaxChunkLength 100000
@@ -144,6 +145,7 @@ GenericDelimiters ""
 GenericLanguage "en" "en" "utf-8"
 GenericLanguage "el" "el" "utf-8"
 GenericLanguage "en-US" "en-US" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 AddVoice "en" "MALE1" "recorder"
 AddVoice "el" "MALE1" "recorder"
 DefaultVoice "recorder"
