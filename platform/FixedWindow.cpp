@@ -156,15 +156,15 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
 void FixedWindow::EnterFullScreen() {
     scaleBeforeFullScreen = Scale();
     maximisedBeforeFullScreen = isMaximized();
-    compositorAnswerDue = CompositorDecides();
+    compositorAnswerDue = true;
     showFullScreen();
 }
 
 double FixedWindow::LeaveFullScreen() {
+    compositorAnswerDue = true;
     if (CompositorDecides()) {
         // Asked to leave full screen and maximise at once, weston configures the maximised
         // window at 0×0 and then ends the program for the size it takes: one after the other.
-        compositorAnswerDue = true;
         maximiseOnAnswer = maximisedBeforeFullScreen;
         showNormal();
     } else if (maximisedBeforeFullScreen) {

@@ -64,9 +64,10 @@ protected:
 private:
     QSize WindowSize() const;
     void EnsureScrolling();
-    // On Wayland a window takes a state when the compositor answers the request for it; a
-    // window that took another size before that, while maximised or full screen in the
-    // compositor's eyes, would break the protocol and end the program.
+    // A window takes full screen, or leaves it, when the window system answers the request;
+    // its own size waits for that answer: taken before, it counts a menu bar and a frame of the
+    // state it is leaving, and on Wayland a size other than the compositor's, while maximised
+    // or full screen in the compositor's eyes, breaks the protocol and ends the program.
     static bool CompositorDecides();
 
     QWidget* client;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -223,6 +224,93 @@ QWidget* FocusIn(QWidget* window) {
 
 double PointsOf(const QFont& font) {
     return font.pointSizeF();
+}
+
+// A Wayland compositor places the windows, activates them and sizes a maximised or full-screen
+// window itself; a client has no position on the screen.
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// A restored window's size at the zoom: its layout and menu bar, no more than the screen holds
+// beside the frame.
+QSize RestoredSize(const FixedWindow* window) {
+    const QSize wanted = window->ClientSize() + QSize(0, window->menuBar()->sizeHint().height());
+    const QSize frame = window->frameGeometry().size() - window->size();
+    return wanted.boundedTo(window->screen()->availableGeometry().size() - frame);
+}
+
+// The states the window system tells a window it has given it, from the moment this is made
+// on: a compositor answers each state asked of it when it gets round to it, with the size it
+// gives; Qt's headless platform answers at once.
+class StateAnswers : public QObject {
+public:
+    explicit StateAnswers(QWidget* window)
+        : handle(window->windowHandle()) {
+        handle->installEventFilter(this);
+    }
+    void Forget() { answers.clear(); }
+    // Whether the last answer is the state (normal for Qt::WindowNoState).
+    bool LastIs(Qt::WindowState state) const {
+        return !answers.isEmpty() && (answers.last() & Shown) == state;
+    }
+    QString Told() const {
+        QStringList told;
+        for (Qt::WindowStates state : answers)
+            told << (state & Qt::WindowFullScreen  ? QStringLiteral("full screen")
+                     : state & Qt::WindowMaximized ? QStringLiteral("maximised")
+                     : state & Qt::WindowMinimized ? QStringLiteral("minimised")
+                                                   : QStringLiteral("normal"));
+        return QStringLiteral("answered: ") +
+               (told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(", ")));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The platform's report, as against the window's own request, comes spontaneous.
+        if (watched == handle && event->type() == QEvent::WindowStateChange && event->spontaneous())
+            answers << handle->windowStates();
+        return false;
+    }
+
+private:
+    static constexpr Qt::WindowStates Shown =
+        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    QWindow* handle;
+    QList<Qt::WindowStates> answers;
+};
+
+// The state answered and the window at the size that goes with it, as a line for a failure.
+QString StateAndSize(const StateAnswers& answers, const QWidget* window, QSize wanted) {
+    return QStringLiteral("%1; %2×%3, not %4×%5")
+        .arg(answers.Told())
+        .arg(window->width())
+        .arg(window->height())
+        .arg(wanted.width())
+        .arg(wanted.height());
+}
+
+// The window drawn once more, and then its next update delivered: Qt's wayland plugin delivers
+// that only once the compositor has shown the frame before, so by then an error the compositor
+// found in the window's last frame (a size that does not match the state it configured) has
+// arrived and ended the program.
+[[nodiscard]] bool FrameShown(QWidget* window) {
+    struct Updates : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            delivered = delivered || event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+        bool delivered = false;
+    } updates;
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    QWindow* handle = window->windowHandle();
+    handle->installEventFilter(&updates);
+    window->repaint();
+    handle->requestUpdate();
+    const bool shown = QTest::qWaitFor([&] { return updates.delivered; });
+    handle->removeEventFilter(&updates);
+    return shown;
 }
 } // namespace
 
@@ -448,7 +536,8 @@ private slots:
     }
 
     // A restored window takes its size times the zoom, but no more than the screen holds and
-    // never off it; resizing it by hand afterwards scales nothing.
+    // never off it; resizing it by hand afterwards scales nothing. A compositor leaves a restored
+    // window's size to the program, and keeps it after its round trip.
     void restoredWindowsTakeTheirSizeTimesTheZoom_data() {
         QTest::addColumn<int>("percent");
         for (int percent : {125, 150, 200, 400})
@@ -457,20 +546,22 @@ private slots:
     void restoredWindowsTakeTheirSizeTimesTheZoom() {
         QFETCH(int, percent);
         FixedWindow* author = session->program.Show<Form02>();
+        // Near the screen's corner, so that the larger size would reach off it; a compositor
+        // places a window itself.
         author->move(author->screen()->availableGeometry().bottomRight() - QPoint(100, 100));
         Zoom::SetPercent(percent);
         QCoreApplication::processEvents();
+        QVERIFY(FrameShown(author));
+        QCOMPARE(author->size(), RestoredSize(author));
+        // Kept on the screen: a Wayland client has no position on it to check.
         const QRect screen = author->screen()->availableGeometry();
-        const QSize wanted =
-            author->ClientSize() + QSize(0, author->menuBar()->sizeHint().height());
-        const QSize frame = author->frameGeometry().size() - author->size();
-        QCOMPARE(author->size(), wanted.boundedTo(screen.size() - frame));
-        QVERIFY2(screen.contains(author->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 on %3×%4")
-                                .arg(author->x())
-                                .arg(author->y())
-                                .arg(screen.width())
-                                .arg(screen.height())));
+        if (!OnWayland())
+            QVERIFY2(screen.contains(author->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 on %3×%4")
+                                    .arg(author->x())
+                                    .arg(author->y())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
 
         auto* label = Find<QWidget>(author, "Label1");
         const QRect place = label->geometry();
@@ -496,7 +587,10 @@ private slots:
         QCOMPARE(scroller->verticalScrollBar()->maximum(),
                  lesson->ClientSize().height() - scroller->viewport()->height());
 
+        // Active when the window system makes it so: a compositor activates a window it maps
+        // itself, a round trip later.
         lesson->activateWindow();
+        WAIT_COMPARE(QApplication::activeWindow(), lesson);
         auto* check = Find<QWidget>(lesson, "command1");
         QVERIFY(!scroller->viewport()->rect().contains(
             QRect(check->mapTo(scroller->viewport(), QPoint(0, 0)), check->size())));
@@ -510,68 +604,130 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // Zoomed while maximised, the main window takes its new restored size when restored.
+    // Zoomed while maximised, the main window keeps the size the window system gave it, and
+    // takes its new restored size when restored.
     void aMaximisedWindowIsRestoredAtTheZoom() {
         Form01* main = session->Main();
+        // Maximised by the window system: a compositor configures the window before it shows.
+        QVERIFY(QTest::qWaitForWindowExposed(main));
         QVERIFY(main->isMaximized());
+        const QSize maximisedSize = main->size();
         Zoom::SetPercent(125);
-        main->showNormal();
-        QCoreApplication::processEvents();
+        QVERIFY(FrameShown(main));
+        QCOMPARE(main->size(), maximisedSize);
+        // Restored as the title bar's button does it: the window asks, and the widget takes
+        // the state once the window system has answered.
+        main->windowHandle()->setWindowStates(main->windowHandle()->windowStates() ^
+                                              Qt::WindowMaximized);
+        WAIT_VERIFY(!main->isMaximized());
+        WAIT_COMPARE(main->size(), RestoredSize(main));
+        QVERIFY(FrameShown(main));
         QCOMPARE(main->size(), main->ClientSize() + QSize(0, main->menuBar()->sizeHint().height()));
     }
 
     // F11 in the main window: full screen, with the layout at the largest zoom at which all of
     // it fits the screen; F11 again brings back the window and the zoom as they were. The other
-    // windows follow the one zoom. In any other window F11 does nothing.
+    // windows follow the one zoom. In any other window F11 does nothing. A compositor answers
+    // each state a round trip later and sizes a maximised or full-screen window itself: each
+    // step waits for its answer, takes the size given, and the window outlives the frame drawn
+    // at it. Twice, with zoom steps between, as a pupil goes in and out.
     void fullScreenRoundTrip_data() {
         QTest::addColumn<int>("percent");
         QTest::addColumn<bool>("maximised");
-        QTest::newRow("maximised at 100 %") << 100 << true;
-        QTest::newRow("restored at 100 %") << 100 << false;
-        QTest::newRow("maximised at 250 %") << 250 << true;
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("maximised at 100 %") << 100 << true << false;
+        QTest::newRow("restored at 100 %") << 100 << false << false;
+        QTest::newRow("maximised at 250 %") << 250 << true << false;
+        QTest::newRow("maximised at 100 %, twice, zoomed between") << 100 << true << true;
+        QTest::newRow("restored at 150 %, twice, zoomed between") << 150 << false << true;
     }
     void fullScreenRoundTrip() {
         QFETCH(int, percent);
         QFETCH(bool, maximised);
+        QFETCH(bool, twice);
         Form01* main = session->Main();
         FixedWindow* help = session->program.Show<Form03>();
-        if (!maximised)
+        // Maximised by the window system: a compositor configures the window before it shows.
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(main->isMaximized());
+        const QSize maximisedSize = main->size();
+        StateAnswers answers(main);
+        if (!maximised) {
             main->showNormal();
+            WAIT_VERIFY2(answers.LastIs(Qt::WindowNoState) && main->size() == RestoredSize(main),
+                         qPrintable(StateAndSize(answers, main, RestoredSize(main))));
+        }
         Zoom::SetPercent(percent);
-        QCoreApplication::processEvents();
-        const QSize restored = main->size();
+        QVERIFY(FrameShown(main));
+        const QSize back = maximised ? maximisedSize : RestoredSize(main);
+        QCOMPARE(main->size(), back);
         main->activateWindow();
 
-        QTest::keyClick(FocusIn(main), Qt::Key_F11);
-        QVERIFY(main->isFullScreen());
-        const QSize room = main->screen()->geometry().size();
-        const int menu = main->menuBar()->sizeHint().height();
-        const QSize layout = main->ClientSize();
-        QVERIFY2(layout.width() <= room.width() && layout.height() + menu <= room.height(),
-                 qPrintable(QStringLiteral("%1×%2 and a %3 px menu bar on %4×%5")
-                                .arg(layout.width())
-                                .arg(layout.height())
-                                .arg(menu)
-                                .arg(room.width())
-                                .arg(room.height())));
-        // The largest: one way it fills the screen to the pixel.
-        QVERIFY(layout.width() >= room.width() - 1 || layout.height() + menu >= room.height() - 1);
-        const double fit = Zoom::Factor();
-        QVERIFY(fit > 1);
-        for (const FixedWindow* window : {static_cast<FixedWindow*>(main), help}) {
-            const QStringList faults = Misplaced(window, fit);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        }
+        for (int round = twice ? 2 : 1; round > 0; --round) {
+            answers.Forget();
+            QTest::keyClick(FocusIn(main), Qt::Key_F11);
+            QVERIFY(main->isFullScreen());
+            const QSize room = main->screen()->geometry().size();
+            WAIT_VERIFY2(answers.LastIs(Qt::WindowFullScreen) && main->size() == room,
+                         qPrintable(StateAndSize(answers, main, room)));
+            QVERIFY(FrameShown(main));
+            QCOMPARE(main->size(), room);
+            const int menu = main->menuBar()->sizeHint().height();
+            const QSize layout = main->ClientSize();
+            QVERIFY2(layout.width() <= room.width() && layout.height() + menu <= room.height(),
+                     qPrintable(QStringLiteral("%1×%2 and a %3 px menu bar on %4×%5")
+                                    .arg(layout.width())
+                                    .arg(layout.height())
+                                    .arg(menu)
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            // The largest: one way it fills the screen to the pixel.
+            QVERIFY(layout.width() >= room.width() - 1 ||
+                    layout.height() + menu >= room.height() - 1);
+            const double fit = Zoom::Factor();
+            QVERIFY(fit > 1);
+            for (const FixedWindow* window : {static_cast<FixedWindow*>(main), help}) {
+                const QStringList faults = Misplaced(window, fit);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            }
+            if (twice) {
+                // A step further in full screen: the layout scrolls inside the screen's size.
+                QTest::keyClick(FocusIn(main), Qt::Key_Plus, Qt::ControlModifier);
+                QVERIFY(Zoom::Factor() > fit);
+                QVERIFY(FrameShown(main));
+                QVERIFY(main->isFullScreen());
+                QCOMPARE(main->size(), room);
+                const QStringList faults = Misplaced(main, Zoom::Factor());
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            }
 
-        QTest::keyClick(FocusIn(main), Qt::Key_F11);
-        QCoreApplication::processEvents();
-        QVERIFY(!main->isFullScreen());
-        QCOMPARE(main->isMaximized(), maximised);
-        QCOMPARE(Zoom::Percent(), percent);
-        if (!maximised)
-            QCOMPARE(main->size(), restored);
-        const QStringList faults = Misplaced(main, percent / 100.0);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            answers.Forget();
+            QTest::keyClick(FocusIn(main), Qt::Key_F11);
+            QVERIFY(!main->isFullScreen());
+            // Maximised again at the size the window system gave, or restored at its own.
+            WAIT_VERIFY2(answers.LastIs(maximised ? Qt::WindowMaximized : Qt::WindowNoState) &&
+                             main->size() == back,
+                         qPrintable(StateAndSize(answers, main, back)));
+            QVERIFY(FrameShown(main));
+            QVERIFY(!main->isFullScreen());
+            QCOMPARE(main->isMaximized(), maximised);
+            QCOMPARE(main->size(), back);
+            QCOMPARE(Zoom::Percent(), percent);
+            const QStringList faults = Misplaced(main, percent / 100.0);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            if (!twice)
+                continue;
+            // A step up and down: maximised, the window keeps the size given; restored, it
+            // takes its own at each step.
+            for (Gesture step : {Gesture::CtrlPlus, Gesture::CtrlMinus}) {
+                Send(FocusIn(main), step);
+                QVERIFY(FrameShown(main));
+                QCOMPARE(main->size(), maximised ? maximisedSize : RestoredSize(main));
+                const QStringList stepFaults = Misplaced(main, Zoom::Factor());
+                QVERIFY2(stepFaults.isEmpty(), qPrintable(stepFaults.join(u'\n')));
+            }
+            QCOMPARE(Zoom::Percent(), percent);
+        }
 
         ExerciseWindow* lesson = session->Open(0);
         lesson->activateWindow();
