@@ -27,13 +27,15 @@ bool ToolTips::eventFilter(QObject* watched, QEvent* event) {
     // tooltip; that one shows it.
     if (widget->toolTip().isEmpty())
         return false;
-    if (QToolTip::isVisible() && (widget != shownFor || QToolTip::text() != widget->toolTip())) {
-        // Hidden at once (QToolTip::hideText waits), so Qt does not reuse it but opens a new
-        // one at the pointer.
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->windowType() == Qt::ToolTip && top->inherits("QLabel"))
-                top->hide();
-    }
+    if (QToolTip::isVisible() && (widget != shownFor || QToolTip::text() != widget->toolTip()))
+        HideShownTip(); // so Qt does not reuse it but opens a new one at the pointer
     shownFor = widget;
     return false;
+}
+
+void ToolTips::HideShownTip() {
+    // At once: QToolTip::hideText waits a little.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::ToolTip && top->inherits("QLabel"))
+            top->hide();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form01.h"
 
+#include "ArrowKeys.h"
 #include "Controls.h"
 #include "ExerciseKind.h"
 #include "MessageBox.h"
@@ -127,6 +128,8 @@ Form01::Form01(Program& program_)
         setTabOrder(previous, *cell);
         previous = *cell;
     }
+    // Within the table the arrow keys go by place.
+    ArrowKeys::Among(QList<QWidget*>(cells.begin(), cells.end()));
 }
 
 void Form01::Load() {

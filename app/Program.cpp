@@ -2,6 +2,7 @@
 #include "Program.h"
 
 #include "DesktopEntry.h"
+#include "FocusNames.h"
 #include "OwnPlugins.h"
 #include "ToolTips.h"
 
@@ -9,6 +10,7 @@ Program::Program() {
     DesktopEntry::Identify();
     OwnPlugins::Use();
     ToolTips::FollowThePointer();
+    FocusNames::FollowTheFocus();
 }
 
 Program::~Program() {

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FocusNames.h"
+
+#include "ToolTips.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+#include <QWidget>
+#include <limits>
+
+void FocusNames::FollowTheFocus() {
+    static FocusNames* installed = nullptr;
+    if (installed || !qApp)
+        return;
+    installed = new FocusNames;
+    installed->setParent(qApp); // goes with the application
+    qApp->installEventFilter(installed);
+}
+
+bool FocusNames::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QToolTip::isVisible()) {
+        // Dismissed, on hover or focus alike; the key goes no further, so it closes nothing.
+        ToolTips::HideShownTip();
+        return true;
+    }
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+        return false;
+    auto* control = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (control->toolTip().isEmpty() || reason == Qt::MouseFocusReason ||
+        reason == Qt::PopupFocusReason) {
+        focused = nullptr;
+        return false;
+    }
+    focused = control;
+    // After the event: the tooltip that is showing hides itself on every focus change, and it
+    // sees this one only after this filter.
+    if (!showQueued) {
+        showQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                showQueued = false;
+                if (focused && focused->hasFocus())
+                    ShowFor(focused);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FocusNames::ShowFor(QWidget* control) {
+    if (QToolTip::isVisible())
+        ToolTips::HideShownTip(); // a shown tooltip cannot move on every platform
+    // Below the control, where the pointer's tooltip would stand for a pointer at its
+    // bottom-left corner; shown as long as the control has the focus, which hides it.
+    const QRect area = control->rect();
+    QToolTip::showText(control->mapToGlobal(area.bottomLeft()), control->toolTip(), control, area,
+                       std::numeric_limits<int>::max());
+}
