@@ -3,6 +3,7 @@
 
 #include "DesktopEntry.h"
 #include "FocusNames.h"
+#include "FocusRing.h"
 #include "OwnPlugins.h"
 #include "ToolTips.h"
 
@@ -11,6 +12,7 @@ Program::Program() {
     OwnPlugins::Use();
     ToolTips::FollowThePointer();
     FocusNames::FollowTheFocus();
+    FocusRing::FollowTheFocus();
 }
 
 Program::~Program() {

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FocusRing.h"
 #include "PeriodicTable.h"
 #include "PupilSession.h"
+
+#include <QComboBox>
+#include <QImage>
 
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 // The table for a sighted pupil on the keyboard: the arrow keys go from cell to cell by place,
 // and the cell with the focus shows its Greek name beside it, as the mouse shows it on hover.
@@ -38,6 +44,27 @@ Form01* ActiveMain(PupilSession& session) {
     main->activateWindow();
     (void)QTest::qWaitFor([main] { return QApplication::activeWindow() == main; });
     return main;
+}
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(QColor colour) {
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+double Contrast(QColor one, QColor other) {
+    const double a = Luminance(one), b = Luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// How many pixels in a row, from a point on downwards, wear the colour.
+int RunOf(const QImage& image, QPoint at, QRgb colour) {
+    int run = 0;
+    for (; image.valid(at) && (image.pixel(at) & 0xFFFFFF) == (colour & 0xFFFFFF); at.ry()++)
+        ++run;
+    return run;
 }
 
 int FocusedCell() {
@@ -164,6 +191,53 @@ private slots:
         Settle();
         QCOMPARE(FocusedCell(), 8);
         QVERIFY(!ShownTip());
+    }
+
+    // The focus stands out at a glance on every kind of control and every face: two rings along
+    // the inside of the control's edge, white then black, at least two pixels each and growing
+    // with the zoom, one of the two at 3:1 or more against the face inside and the window's
+    // green outside. Read from a picture of the window, down across the top edge, a little
+    // right of its left end, where no caption stands.
+    void theFocusRingStandsOut_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("percent");
+        for (int percent : {100, 200}) {
+            for (const char* control : {"Command1", "Command2", "Command5", "Command26",
+                                        "Command57", "Command118", "cmdEyresh", "Combo1"})
+                QTest::addRow("%s at %d %%", control, percent)
+                    << QString::fromLatin1(control) << percent;
+        }
+    }
+    void theFocusRingStandsOut() {
+        QFETCH(QString, control);
+        QFETCH(int, percent);
+        ZoomAt zoom(percent);
+        Form01* main = ActiveMain(*session);
+        QWidget* focus = Find<QWidget>(main, control);
+        QVERIFY(focus);
+        focus->setFocus(Qt::TabFocusReason);
+        if (auto* scroller = main->findChild<QScrollArea*>())
+            scroller->ensureWidgetVisible(focus);
+        Settle();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        const QImage picture = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = picture.devicePixelRatio();
+        const QRect edge(focus->mapTo(main, QPoint()) * dpr, focus->size() * dpr);
+        const int ring = int(FocusRing::RingPixels() * dpr);
+        QVERIFY(ring >= 2 * percent / 100);
+        const QPoint top(edge.left() + 3 * ring, edge.top());
+        QCOMPARE(RunOf(picture, top, qRgb(255, 255, 255)), ring);
+        QCOMPARE(RunOf(picture, top + QPoint(0, ring), qRgb(0, 0, 0)), ring);
+        const QColor inside = picture.pixel(top + QPoint(0, 2 * ring + 1));
+        const QColor outside = picture.pixel(top - QPoint(0, 1));
+        const double against = std::max(Contrast(Qt::white, inside), Contrast(Qt::black, inside));
+        const double around = std::max(Contrast(Qt::white, outside), Contrast(Qt::black, outside));
+        QVERIFY2(against >= 3 && around >= 3,
+                 qPrintable(QStringLiteral("%1:1 against %2 inside, %3:1 against %4 outside")
+                                .arg(against, 0, 'f', 2)
+                                .arg(inside.name())
+                                .arg(around, 0, 'f', 2)
+                                .arg(outside.name())));
     }
 
     void cleanup() {
