@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The test command (scripts/zartelio.sh test) once more on a fresh Debian 13 "trixie" base
+# system: its GCC 14, Qt 6.8, weston, Orca and lintian are met here, before a school's machines
+# meet them, and the command must still install everything it needs onto a bare system.
+#
+# The base is made once with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio); delete
+# debian13-base.tar there to make it anew. Each run unpacks a fresh copy, puts this checkout's
+# tracked files into /root/zartelio and runs the command there as root with a plain environment,
+# in mount and PID namespaces of its own, so that every mount and process started inside ends
+# with it. Exits with the command's status.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+    # chroot, mounts and namespaces need root.
+    exec sudo env ${ZARTELIO_CACHE+"ZARTELIO_CACHE=$ZARTELIO_CACHE"} bash "$0" "$@"
+fi
+
+cd "$(dirname "$0")/.."
+
+scripts/install-missing.sh mmdebstrap debian-archive-keyring git
+
+cache=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
+base=$cache/debian13-base.tar
+suite=trixie
+
+sources_dir=
+work=
+inner=
+finish() {
+    set +e
+    # Stopped early: unshare holds off TERM, and with --kill-child its end ends the namespace
+    # and every process in it.
+    if [ -n "$inner" ]; then
+        kill -KILL "$inner" 2>/dev/null
+        wait "$inner" 2>/dev/null
+    fi
+    # The mounts lived in the namespace only; --one-file-system in case one did not.
+    [ -z "$work" ] || rm -rf --one-file-system "$work"
+    [ -z "$sources_dir" ] || rm -rf "$sources_dir" "$base.part"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+# The Debian mirror this machine's apt already uses (for its own release and its security
+# updates), so that the base comes from the same place; deb.debian.org when there is none.
+host_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+mirror=
+security=
+while IFS='|' read -r origin release uri; do
+    [ -z "$origin" ] || [ "$origin" = Debian ] || continue
+    if [ -z "$mirror" ] && [ "$release" = "$host_release" ]; then
+        mirror=${uri%/}
+    elif [ -z "$security" ] && [ "$release" = "$host_release-security" ]; then
+        security=${uri%/}
+    fi
+done < <([ -n "$host_release" ] &&
+    apt-get indextargets --format '$(ORIGIN)|$(RELEASE)|$(REPO_URI)' 'Identifier: Packages' |
+    sort -u)
+mirror=${mirror:-http://deb.debian.org/debian}
+security=${security:-http://deb.debian.org/debian-security}
+
+# The host's debian-archive-keyring (bookworm's and later) holds the trixie keys; inside, apt's
+# own dependency debian-archive-keyring puts the same file in the same place.
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+
+if [ ! -s "$base" ]; then
+    mkdir -p "$cache"
+    # mmdebstrap names the base's sources after this file.
+    sources_dir=$(mktemp -d)
+    sources=$sources_dir/debian.sources
+    cat >"$sources" <<SOURCES
+Types: deb
+URIs: $mirror
+Suites: $suite $suite-updates
+Components: main
+Signed-By: $keyring
+
+Types: deb
+URIs: $security
+Suites: $suite-security
+Components: main
+Signed-By: $keyring
+SOURCES
+    echo "debian13: making the $suite base from $mirror into $base"
+    started=$SECONDS
+    status=0
+    mmdebstrap --mode=root --variant=minbase --format=tar "$suite" "$base.part" "$sources" ||
+        status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "debian13: mmdebstrap failed ($status)" >&2
+        exit "$status"
+    fi
+    mv "$base.part" "$base"
+    rm -rf "$sources_dir"
+    sources_dir=
+    echo "debian13: base made in $((SECONDS - started)) s"
+fi
+
+# On disk rather than in /tmp, which may be memory: the system and both builds take some 3 GB.
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+
+root=$work/root
+mkdir "$root"
+tar -C "$root" --numeric-owner -xpf "$base"
+# This tree's tracked files as they are now, without .git and without build folders.
+mkdir "$root/root/zartelio"
+git -c safe.directory="$PWD" ls-files -z --cached |
+    while IFS= read -r -d '' file; do
+        if [ -e "$file" ]; then printf '%s\0' "$file"; fi
+    done |
+    tar --null -T - -cf - | tar -C "$root/root/zartelio" -xf -
+rm -f "$root/etc/resolv.conf"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+
+# Runs inside the new namespaces as their process 1: a /dev of its own with only the
+# usual devices, its own pseudo-terminals and shared memory, sysfs read-only, /proc of the new
+# PID namespace, a /tmp in memory.
+inside='
+set -euo pipefail
+root=$1
+# The root a mount point of its own, as on a machine, so that an unshare inside can make its
+# mounts private; /proc then on top of it.
+mount --bind "$root" "$root"
+mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
+mount -t tmpfs -o mode=755,nosuid tmpfs "$root/dev"
+for node in null zero full random urandom tty; do
+    touch "$root/dev/$node"
+    mount --bind "/dev/$node" "$root/dev/$node"
+done
+mkdir "$root/dev/pts" "$root/dev/shm"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=620,gid=5 devpts "$root/dev/pts"
+ln -s pts/ptmx "$root/dev/ptmx"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
+ln -s /proc/self/fd "$root/dev/fd"
+ln -s /proc/self/fd/0 "$root/dev/stdin"
+ln -s /proc/self/fd/1 "$root/dev/stdout"
+ln -s /proc/self/fd/2 "$root/dev/stderr"
+mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
+# This shell stays process 1, so the command is an ordinary process, as on a machine.
+status=0
+chroot "$root" env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    bash -c "cd /root/zartelio && exec scripts/zartelio.sh test" || status=$?
+# What the tests left running; it ends with this shell.
+for process in "$root"/proc/[0-9]*; do
+    [ "${process##*/}" = 1 ] && continue
+    command=()
+    mapfile -d "" command 2>/dev/null <"$process/cmdline" || true
+    echo "debian13: left running: ${process##*/} ${command[*]}"
+done
+exit "$status"
+'
+
+echo "debian13: scripts/zartelio.sh test on $suite in $root"
+started=$SECONDS
+status=0
+unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" </dev/null &
+inner=$!
+wait "$inner" || status=$?
+inner=
+echo "debian13: scripts/zartelio.sh test exited with $status after $((SECONDS - started)) s"
+exit "$status"
