@@ -49,6 +49,15 @@ bool MenuKeys::Toggle(QWidget* window) {
         bar->setActiveAction(bar->actions().constFirst());
         return true;
     }
+    // In a window where no control holds the keyboard (the help window has only text), the
+    // window itself takes it before the menu bar does, so that leaving the menu bar gives it back
+    // there, and the screen reader hears that the keyboard is back in the window. Otherwise the
+    // menu bar kept it, unseen, and the screen reader, still on the menu's title, said nothing
+    // when the next key put the keyboard on the same title again.
+    QWidget* focus = QApplication::focusWidget();
+    const bool entering = focus != bar || !bar->activeAction();
+    if (entering && (!focus || focus == bar) && window->isActiveWindow())
+        window->setFocus(Qt::MenuBarFocusReason);
     // The menu bar enters and leaves its keyboard mode on exactly this pair of events. (A key
     // event of Alt itself reports Alt among its modifiers when it is made without it.)
     synthesising = true;
@@ -83,17 +92,24 @@ bool MenuKeys::IsCopy(const QEvent* event) {
 }
 
 bool MenuKeys::KeyCounts(QWidget* window, const QKeyEvent* key) {
+    if (pressed && key->key() == pressedKey && key->isAutoRepeat())
+        return pressedKey == Qt::Key_F10; // held down: still the one press
     if (key->type() == QEvent::KeyRelease) {
-        if (key->key() == Qt::Key_Alt && altAlone)
-            Toggle(std::exchange(altAlone, nullptr));
+        if (pressed && key->key() == pressedKey)
+            Toggle(std::exchange(pressed, nullptr));
         return false;
     }
-    altAlone = nullptr;
+    pressed = nullptr;
     if (key->key() == Qt::Key_Alt && (Modifiers(key) & ~Qt::AltModifier) == Qt::NoModifier &&
-        !key->isAutoRepeat())
-        altAlone = window;
-    else if (key->key() == Qt::Key_F10 && Modifiers(key) == Qt::NoModifier)
-        return Toggle(window);
+        !key->isAutoRepeat()) {
+        pressed = window;
+        pressedKey = Qt::Key_Alt;
+    } else if (key->key() == Qt::Key_F10 && Modifiers(key) == Qt::NoModifier &&
+               !key->isAutoRepeat() && MenuBarOf(window)) {
+        pressed = window;
+        pressedKey = Qt::Key_F10;
+        return true; // the menu bar's key, answered on its release
+    }
     return false;
 }
 
@@ -122,7 +138,7 @@ bool MenuKeys::eventFilter(QObject* receiver, QEvent* event) {
         return taken;
     }
     case QEvent::MouseButtonPress:
-        altAlone = nullptr;
+        pressed = nullptr;
         return false;
     default:
         return false;

@@ -15,6 +15,11 @@ class QWidget;
 // Alt handling is replaced: a screen reader's bridge holds every key back and posts a copy once
 // the reader has seen it, and the toolkit, seeing Alt twice, turned the menu bar on and at once
 // off again. Here each key counts once, whichever of the two arrives first.
+//
+// Both keys act when they are released, as Alt always did. A screen reader that reads the keys
+// from the window system itself (Orca 48 does) reads a press at the same time as the program;
+// in a window where no control has the keyboard it then takes whatever has the focus by then as
+// its new place without a word, and a menu bar put on at the press of F10 was never heard.
 class MenuKeys : public QObject {
 public:
     // Installs the one application-wide filter; called by every window that has a menu bar.
@@ -43,6 +48,8 @@ private:
     };
     std::deque<Seen> seen; // key events as they happened, oldest first, for the last second
     QElapsedTimer clock;
-    QPointer<QWidget> altAlone;       // the window where Alt went down with no other key yet
+    // The window where F10, or Alt alone, went down with no other key after it yet.
+    QPointer<QWidget> pressed;
+    int pressedKey = 0;
     const QEvent* lastSeen = nullptr; // the last key as it happened, until it reaches a control
 };

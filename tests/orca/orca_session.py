@@ -5,10 +5,11 @@
 Starts, each of its own: an X server (Xvfb) with Openbox, a session bus with the accessibility
 bus behind it, speech-dispatcher whose generic module writes every utterance to a file, and
 Orca with settings in a scratch folder. Then it drives the program by key presses alone, as a
-pupil at the keyboard would, and checks what Orca said after each step: the help window
-through the menu bar (F10 and Alt), the multiple-choice lesson's first two questions (one wrong
-answer, one right), the symbol-writing lesson's likewise, and the symbol-writing test to its
-final message.
+pupil at the keyboard would, and checks what Orca said after each step: the menu bar by F10 and
+Alt, every time, in the main window and in the help window (which has no control that takes the
+keyboard), the control that has the keyboard whenever the main window comes back, the
+multiple-choice lesson's first two questions (one wrong answer, one right), the symbol-writing
+lesson's likewise, and the symbol-writing test to its final message.
 
 The session runs in a PID namespace of its own (unshare), so its Orca sees no other Orca and
 starts beside any that runs on the machine, and nothing it started outlives it. To show that,
@@ -43,6 +44,14 @@ WRONG = "λάθος ξαναπροσπάθησε"
 RIGHT = "σωστά"
 FINAL = "Το απόλυτο ποσοστό επιτυχία σου ήταν"
 HELP_TITLE = "Πληροφορίες για το πρόγραμμα"
+# Where the keyboard is left in the main window, as Orca names it with its role: Orca 43 calls
+# the button a push button, Orca 48 a button. (Orca 43 says the window's title first when the
+# window comes back; Orca 48 not when it saw the window come back already while it read the key
+# that closed the other one.)
+CHOOSER = ("Είδος εξάσκησης", "editable combo box")
+FIND_BUTTON = ("Εύρεση", "button")
+# What Orca says of each menu key as it is pressed.
+KEY_ECHO = {"F10": "F10", "Alt_L": "left alt"}
 
 
 def question_bank(source):
@@ -355,6 +364,23 @@ class Session:
                            timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
             time.sleep(0.25)
 
+    def menu_key(self, name):
+        """F10 or Alt, as a pupil presses it: held down until Orca has read the press (it says
+        the key), then let go; the menu bar answers the release. Pressed and let go at once, as
+        xdotool does by itself, the key could reach the program whole before Orca 48, which reads
+        the keys from the X server itself, read the press."""
+        if self.running.poll() is not None:
+            raise Failed(f"the program ended (exit code {self.running.returncode})")
+        environment = dict(os.environ, DISPLAY=self.display)
+        self.speech.step()
+        subprocess.run(["xdotool", "keydown", name], check=True, timeout=WAIT_SECONDS,
+                       env=environment)
+        try:
+            self.speech.heard(KEY_ECHO[name])
+        finally:
+            subprocess.run(["xdotool", "keyup", name], check=True, timeout=WAIT_SECONDS,
+                           env=environment)
+
     def typed(self, text):
         subprocess.run(["xdotool", "type", "--delay", "100", text], check=True,
                        timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
@@ -373,35 +399,49 @@ class Session:
 
     def help_window_by_menu(self):
         self.step("F10 puts the keyboard on the main window's menu bar")
-        self.keys("F10")
+        self.menu_key("F10")
         self.speech.heard("Αρχείο")
+        self.speech.step()
         self.keys("Escape")
+        self.speech.heard(*CHOOSER)
         self.step("so does Alt alone, every time")
         for _ in range(3):
-            self.speech.step()
-            self.keys("Alt_L")
+            self.menu_key("Alt_L")
             self.speech.heard("Αρχείο")
+            self.speech.step()
             self.keys("Escape")
+            self.speech.heard(*CHOOSER)
         self.step("the Help menu's first item opens the help window")
-        self.keys("F10", "Right")
+        self.menu_key("F10")
+        self.keys("Right")
         self.speech.heard("Βοήθεια")
         self.keys("Down")
         self.speech.heard(HELP_TITLE)
         self.speech.step()
         self.keys("Return")
         self.speech.heard(HELP_TITLE, "frame")
+        self.step("in the help window, where no control takes the keyboard, Alt and F10 every "
+                  "time, and Escape gives the keyboard back to the window")
+        for key in ("Alt_L", "F10", "Alt_L"):
+            self.menu_key(key)
+            self.speech.heard("Αρχείο")
+            self.speech.step()
+            self.keys("Escape")
+            self.speech.heard(HELP_TITLE, "frame")
         self.step("the help window closes by its own menu")
-        self.keys("Alt_L")
+        self.menu_key("Alt_L")
         self.speech.heard("Αρχείο")
         self.keys("Down")
         self.speech.heard("Έξοδος")
+        self.speech.step()
         self.keys("Return")
-        self.back_in_main_window()
+        self.back_in_main_window(CHOOSER)
 
-    def back_in_main_window(self):
-        """Waits for the main window to come back; the focus is where it was left."""
-        said = self.speech.heard("ΖΑΡΤΕΛΙΟ", settle=1.0)
-        self.on_find_button = any("Εύρεση" in line for line in said)
+    def back_in_main_window(self, control):
+        """Waits for the main window to come back with the keyboard where it was left: Orca
+        names that control, with its role."""
+        self.speech.heard(*control, settle=1.0)
+        self.on_find_button = control == FIND_BUTTON
 
     def choose(self, entry):
         """Entry 1..4 of the chooser, picked from its open list, then "Εύρεση"."""
@@ -430,10 +470,13 @@ class Session:
         self.once(said, second)
         self.never(said, first)
         self.step("F10 and Έξοδος close the lesson")
-        self.keys("F10")
+        self.menu_key("F10")
         self.speech.heard("Αρχείο")
-        self.keys("Down", "Return")
-        self.back_in_main_window()
+        self.keys("Down")
+        self.speech.heard("Έξοδος")
+        self.speech.step()
+        self.keys("Return")
+        self.back_in_main_window(FIND_BUTTON)
 
     def symbol_lesson(self):
         first, second = prompt("υδρογόνου"), prompt(self.questions[2][0])
@@ -463,10 +506,13 @@ class Session:
         self.once(said, second)
         self.never(said, first)
         self.step("Alt and Έξοδος close the lesson")
-        self.keys("Alt_L")
+        self.menu_key("Alt_L")
         self.speech.heard("Αρχείο")
-        self.keys("Down", "Return")
-        self.back_in_main_window()
+        self.keys("Down")
+        self.speech.heard("Έξοδος")
+        self.speech.step()
+        self.keys("Return")
+        self.back_in_main_window(FIND_BUTTON)
 
     def symbol_test(self):
         self.step("the symbol-writing test opens, the keyboard notice over it")
@@ -497,11 +543,12 @@ class Session:
             posed = next(i for i, line in enumerate(said)
                          if plain(f"ΕΡΩΤΗΣΗ {asked + 1}") in plain(line))
             self.never(said[:posed], prompt(name), f"in the pause after the right {symbol}")
+            name = self.question_in(said[posed:])
+            self.once(said, prompt(name))  # nowhere else since the answer either
             said = said[posed:]
-            name = self.question_in(said)
         self.step("the final message dismissed closes the test")
         self.keys("Return")
-        self.back_in_main_window()
+        self.back_in_main_window(FIND_BUTTON)
 
     def question_in(self, said):
         names = [name for name in self.symbols if self.count(said, prompt(name))]
