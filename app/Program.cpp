@@ -6,6 +6,7 @@
 #include "FocusRing.h"
 #include "OwnPlugins.h"
 #include "ToolTips.h"
+#include "TouchNames.h"
 
 Program::Program() {
     DesktopEntry::Identify();
@@ -13,6 +14,7 @@ Program::Program() {
     ToolTips::FollowThePointer();
     FocusNames::FollowTheFocus();
     FocusRing::FollowTheFocus();
+    TouchNames::FollowTheFinger();
 }
 
 Program::~Program() {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QPointingDevice>
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -238,6 +239,69 @@ private slots:
                                 .arg(inside.name())
                                 .arg(around, 0, 'f', 2)
                                 .arg(outside.name())));
+    }
+
+    // A tap shows the cell's name where the finger does not cover it: above the cell, or beside
+    // it, on the right, where the screen's top edge leaves no room above. It stays while the
+    // finger rests and after it lifts; the next tap shows the next name. The tap gives the cell
+    // the focus, as a click does.
+    void aTapShowsTheNameClearOfTheFinger_data() {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<bool>("atTheTopEdge");
+        QTest::newRow("Fe, in the middle") << 26 << false;
+        QTest::newRow("Og, at the bottom right") << 118 << false;
+        QTest::newRow("H, at the top edge of the screen") << 1 << true;
+    }
+    void aTapShowsTheNameClearOfTheFinger() {
+        QFETCH(int, cell);
+        QFETCH(bool, atTheTopEdge);
+        Form01* main = ActiveMain(*session);
+        QPushButton* tapped = Cell(main, cell);
+        if (atTheTopEdge) {
+            if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                QSKIP("a Wayland client does not place its windows on the screen");
+            main->showNormal();
+            Settle();
+            // The window partly above the screen, the cell's top at its edge.
+            const QPoint onScreen = tapped->mapToGlobal(QPoint());
+            main->move(main->pos() - QPoint(0, onScreen.y() - main->screen()->geometry().top()));
+            Settle();
+            // Less room above it than any tooltip's height.
+            QVERIFY(tapped->mapToGlobal(QPoint()).y() - main->screen()->geometry().top() < 8);
+        }
+        static QPointingDevice* finger = QTest::createTouchDevice();
+        QWindow* window = main->windowHandle();
+        const QPoint at = tapped->mapTo(main, tapped->rect().center());
+        QTest::touchEvent(window, finger).press(0, at, window);
+        Settle();
+        QCOMPARE(FocusedCell(), cell);
+        const QWidget* tip = ShownTip();
+        QVERIFY(tip);
+        QCOMPARE(QToolTip::text(), TooltipOf(cell));
+        const QRect place(tapped->mapToGlobal(QPoint()), tapped->size());
+        if (atTheTopEdge)
+            QVERIFY2(tip->geometry().left() > place.right() &&
+                         tip->geometry().top() >= place.top() - 1,
+                     "not beside the cell");
+        else
+            QVERIFY2(tip->geometry().bottom() < place.top() &&
+                         std::abs(tip->geometry().left() - place.left()) <= 2,
+                     "not above the cell");
+        for (int turn = 0; turn < 20; ++turn) // the finger rests
+            Settle();
+        QVERIFY(ShownTip());
+        QTest::touchEvent(window, finger).release(0, at, window);
+        Settle();
+        QVERIFY(ShownTip());
+        QCOMPARE(QToolTip::text(), TooltipOf(cell));
+
+        QPushButton* next = Cell(main, cell == 1 ? 2 : cell - 1);
+        const QPoint nextAt = next->mapTo(main, next->rect().center());
+        QTest::touchEvent(window, finger).press(0, nextAt, window);
+        QTest::touchEvent(window, finger).release(0, nextAt, window);
+        Settle();
+        QCOMPARE(QToolTip::text(), next->toolTip());
+        QCOMPARE(QApplication::focusWidget(), next);
     }
 
     void cleanup() {
