@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "CaretBlink.h"
 #include "DesktopEntry.h"
 #include "FocusNames.h"
 #include "FocusRing.h"
@@ -15,6 +16,7 @@ Program::Program() {
     FocusNames::FollowTheFocus();
     FocusRing::FollowTheFocus();
     TouchNames::FollowTheFinger();
+    CaretBlink::RestWhenIdle();
 }
 
 Program::~Program() {

@@ -144,17 +144,29 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime, whole process
 
 
+def thread_switches(pid, tid):
+    """Voluntary + involuntary context switches of one thread: each time it went to sleep and
+    woke again, or was put aside; for the main thread (tid == pid) its wake-ups."""
+    values = {}
+    with open("/proc/%d/task/%d/status" % (pid, tid)) as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
+                values[key] = int(rest.split()[0])
+    return values["voluntary_ctxt_switches"] + values["nonvoluntary_ctxt_switches"]
+
+
 def idle_sample(pid):
     """Context switches and on-CPU ns of each thread, and the whole process's utime+stime."""
     threads = {}
     for tid in os.listdir("/proc/%d/task" % pid):
         try:
-            t = read_status(int(tid), ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"))
+            switches = thread_switches(pid, int(tid))
             with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
                 run_ns = int(f.read().split()[0])
         except (OSError, KeyError, ValueError):
             continue
-        threads[int(tid)] = (t["voluntary_ctxt_switches"] + t["nonvoluntary_ctxt_switches"], run_ns)
+        threads[int(tid)] = (switches, run_ns)
     return {"threads": threads, "ticks": cpu_ticks(pid)}
 
 

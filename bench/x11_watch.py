@@ -331,7 +331,16 @@ def give_focus(window, env):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def measure_idle(program, watcher, base_env, run_id, keys, idle_s):
+def press_keys(keys, env):
+    subprocess.run(["xdotool", "key", "--delay", "50"] + keys, env=env, check=True)
+
+
+def measure_idle(program, watcher, base_env, run_id, case, after_s, idle_s):
+    """One idle period of a fresh start: the case's keys typed into the main window, the
+    windows they open answered in turn (a message box gets Return, the exercise window the
+    focus and the case's keys for it), then idle_s seconds measured from after_s seconds after
+    the exec, whatever the opening took. Every key and every focus given is input to the program; the time from the
+    last of them to the period is reported with the figures."""
     marker = "%d-%s-idle-%d" % (os.getpid(), program.name, run_id)
     env = dict(base_env, ZARTELIO_BENCH_RUN=marker, **program.env_extra)
     launched = Launched(program.command, env, marker)
@@ -340,20 +349,45 @@ def measure_idle(program, watcher, base_env, run_id, keys, idle_s):
                                 60)
         if not maps:
             raise RuntimeError("%s mapped no window" % program.name)
-        title = None
+        titles = []
         time.sleep(1.0)  # let the first frame and the start-up settle before typing
         give_focus(maps[0], env)
-        if keys:
-            subprocess.run(["xdotool", "key", "--delay", "50"] + keys, env=env, check=True)
-            second = watcher.wait_for(
-                lambda: (lambda m: m[1] if len(m) > 1 else None)(
+        last_input_ns = time.monotonic_ns()
+        if case.keys:
+            press_keys(case.keys, env)
+            last_input_ns = time.monotonic_ns()
+        seen, focused = 1, None
+        for role in case.windows:
+            opened = watcher.wait_for(
+                lambda: (lambda m: m[seen] if len(m) > seen else None)(
                     watcher.top_level_maps(launched.pid, launched.start_ns)), 20)
-            if second is None:
-                raise RuntimeError("the keys %s opened no second window" % " ".join(keys))
-            watcher.wait_for(lambda: second.title is not None, 2)
-            title = second.title
-            give_focus(second, env)
-        time.sleep(2.0)  # let the opening finish before the quiet period starts
+            if opened is None:
+                raise RuntimeError("%s: no %s opened after the keys %s" %
+                                   (case.label, role, " ".join(case.keys)))
+            seen += 1
+            watcher.wait_for(lambda: opened.title is not None, 2)
+            titles.append("%s %r" % (role, opened.title))
+            if role == "box":
+                time.sleep(0.3)  # a modal box takes its keys once it is shown
+                give_focus(opened, env)
+                press_keys(["Return"], env)
+            else:
+                focused = opened
+            last_input_ns = time.monotonic_ns()
+        if focused is not None:
+            time.sleep(0.3)
+            give_focus(focused, env)
+            if case.then:
+                press_keys(case.then, env)
+            last_input_ns = time.monotonic_ns()
+        begin_ns = launched.start_ns + int(after_s * 1e9)
+        wait_ns = begin_ns - time.monotonic_ns()
+        if wait_ns < 0:
+            program.notes.append("idle %d (%s): the period began %.1f s late, the opening took "
+                                 "that long" % (run_id, case.label, -wait_ns / 1e9))
+        else:
+            time.sleep(wait_ns / 1e9)
+        period_ns = time.monotonic_ns()
         before = idle_sample(launched.pid)
         time.sleep(idle_s)
         after = idle_sample(launched.pid)
@@ -363,5 +397,7 @@ def measure_idle(program, watcher, base_env, run_id, keys, idle_s):
         watcher.forget_before(time.monotonic_ns())
     if forced:
         program.notes.append("idle %d: killed what it left running: %s" % (run_id, ", ".join(forced)))
-    figures["title"] = title
+    figures["titles"] = titles
+    figures["from_start_s"] = (period_ns - launched.start_ns) / 1e9
+    figures["quiet_s"] = (period_ns - last_input_ns) / 1e9
     return figures
