@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointingDevice>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -182,6 +183,54 @@ private slots:
                                  .arg(second.y() - first.y())
                            : after.fault));
         QCOMPARE(after.text, TooltipOf(to));
+    }
+
+    // The name a sighted pupil gets without a mouse, seen on the screen: for the cell the keyboard
+    // reaches, below it, and for the cell a finger taps, above it, clear of the finger. Where the
+    // screen's picture shares Qt's coordinates (X11), the place is checked against the cell's.
+    void nameShowsOnTheScreenForKeysAndFingers_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("Tab to Og") << QStringLiteral("tab") << 118;
+        QTest::newRow("arrow from Fe to Co") << QStringLiteral("arrow") << 27;
+        QTest::newRow("tap on Fe") << QStringLiteral("tap") << 26;
+    }
+    void nameShowsOnTheScreenForKeysAndFingers() {
+        QFETCH(QString, how);
+        QFETCH(int, cell);
+        Form01* main = session->Main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            main->activateWindow();
+        WAIT_VERIFY(main->isActiveWindow());
+        QWindow* window = main->windowHandle();
+        QTest::mouseMove(window, QPoint(1, 1)); // no pointer rests on a cell
+        QPushButton* target = Cell(main, cell);
+        if (how == QLatin1String("tab")) {
+            Find<QWidget>(main, QStringLiteral("cmdEyresh"))->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (how == QLatin1String("arrow")) {
+            Cell(main, cell - 1)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        } else {
+            static QPointingDevice* finger = QTest::createTouchDevice();
+            const QPoint at = target->mapTo(main, target->rect().center());
+            QTest::touchEvent(window, finger).press(0, at, window);
+            QTest::touchEvent(window, finger).release(0, at, window);
+        }
+        WAIT_COMPARE(QApplication::focusWidget(), target);
+        WAIT_COMPARE(QToolTip::text(), TooltipOf(cell));
+        TipSeen seen;
+        WAIT_VERIFY2((seen = LookAtTheScreen()).fault.isEmpty(), qPrintable(seen.fault));
+        QCOMPARE(seen.text, TooltipOf(cell));
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        const QRect place(target->mapToGlobal(QPoint()), target->size());
+        if (how == QLatin1String("tap"))
+            QVERIFY2(seen.box.bottom() < place.top(), "the name stands under the finger");
+        else
+            QVERIFY2(seen.box.top() > place.bottom(), "the name covers the cell");
+        QVERIFY(std::abs(seen.box.left() - place.left()) <= place.width());
     }
 
     void cleanup() {
