@@ -69,6 +69,16 @@ struct TipSeen {
     QString fault;
 };
 
+// Tooltips show in the active window. The compositor activates a new window; an X server
+// without a window manager does not.
+bool ShownAndActive(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); });
+}
+
 TipSeen LookAtTheScreen() {
     const QLabel* tip = ShownTip();
     if (!tip)
@@ -119,12 +129,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         Form01* main = session->Main();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        // Tooltips show in the active window. The compositor activates a new window; an X
-        // server without a window manager does not.
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            main->activateWindow();
-        WAIT_VERIFY(main->isActiveWindow());
+        QVERIFY(ShownAndActive(main));
         QWindow* window = main->windowHandle();
         const auto restOn = [&](int n) {
             // Where the cell shows: the last column stands partly beyond the restored window.
@@ -199,10 +204,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, cell);
         Form01* main = session->Main();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            main->activateWindow();
-        WAIT_VERIFY(main->isActiveWindow());
+        QVERIFY(ShownAndActive(main));
         QWindow* window = main->windowHandle();
         QTest::mouseMove(window, QPoint(1, 1)); // no pointer rests on a cell
         QPushButton* target = Cell(main, cell);
