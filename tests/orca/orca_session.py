@@ -206,7 +206,8 @@ def bystander_orca(processes, scratch):
     """An Orca of this user outside the session, as a pupil's or developer's own screen reader
     would be: on an X server and session bus of its own, without speech. It runs in a PID
     namespace of its own only so that it starts whatever other Orca runs on the machine; an
-    Orca that looked for others from the machine's namespace, as --replace does, would find it.
+    Orca that looked for others from the machine's namespace, as its replace option does, would
+    find it.
     Returns its process id."""
     home = os.path.join(scratch, "bystander")
     os.makedirs(os.path.join(home, "orca"))
@@ -224,7 +225,7 @@ def bystander_orca(processes, scratch):
                            env=environment, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     # Orca logs this once past its own look for other Orcas (which would otherwise find the
-    # session's); from then on it runs as "orca", what another Orca's --replace would end.
+    # session's); from then on it runs as "orca", what another Orca told to replace would end.
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
         try:
