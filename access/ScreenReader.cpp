@@ -88,6 +88,15 @@ public:
         FlushSoon();
     }
 
+    void Rename(QWidget* control, const QString& name) {
+        // Qt tells the screen reader only of a name that differs, and screen readers say
+        // neither an empty name nor the one they last knew.
+        if (name != control->accessibleName() && !name.isEmpty())
+            renamed = {control, name};
+        control->setAccessibleName(name);
+        FlushSoon(); // forgets the change once this event is done, even with nothing to say
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parentWidget() && event->type() == QEvent::WindowActivate)
@@ -106,9 +115,12 @@ private:
 
     void Flush() {
         flushQueued = false;
+        if (parts.isEmpty())
+            renamed = {};
         if (parts.isEmpty() || !window()->isActiveWindow())
             return;
-        const QStringList alreadyRead = FocusChanged() ? ReadOnFocus() : QStringList();
+        const QStringList alreadyRead = FocusChanged() ? ReadOnFocus() : RenamedFocus();
+        renamed = {};
         QString utterance;
         for (const QString& part : std::exchange(parts, {})) {
             if (alreadyRead.contains(part))
@@ -144,6 +156,18 @@ private:
         return read;
     }
 
+    // The new name that the control keeping the focus took while the utterance gathered, which
+    // the screen reader read as a name change. Qt 6.4 sends that change with the control in
+    // place of the name, which Orca 43 cannot say; Qt 6.8 sends the name.
+    QStringList RenamedFocus() const {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus == renamed.control.data() && focus->accessibleName() == renamed.name)
+            return {renamed.name.trimmed()};
+#endif
+        return {};
+    }
+
     static bool EndsSentence(const QString& text) {
         const QChar last = text.back();
         return last == u'.' || last == u':' || last == u'!' || last == u'?' || last == u';';
@@ -162,6 +186,10 @@ private:
 #endif
     QStringList parts;
     QPointer<QWidget> focusBefore;
+    struct {
+        QPointer<QWidget> control;
+        QString name;
+    } renamed;
     bool flushQueued = false;
 };
 
@@ -195,6 +223,11 @@ void ScreenReader::Say(QWidget* window, const QString& text) {
     if (!window || words.isEmpty())
         return;
     SpeakerOf(window->window())->Queue(words);
+}
+
+void ScreenReader::Name(QWidget* control, const QString& name) {
+    if (control)
+        SpeakerOf(control->window())->Rename(control, name);
 }
 
 ScreenReader::Listener ScreenReader::Listen(Listener listener) {

@@ -15,10 +15,15 @@ class QWidget;
 // Texts said while one event is handled make one utterance, said once that event is done and
 // the window is active, so the screen reader has first read where the focus went. A part that
 // the newly focused control already carries as its name or label is left out: it has just been
-// read. An inactive window keeps its utterance until it is activated again.
+// read. From Qt 6.8 on, so is a part that the control keeping the focus has just taken as its new
+// name through Name: the screen reader reads that name change as it comes. An inactive window
+// keeps its utterance until it is activated again.
 class ScreenReader {
 public:
     static void Say(QWidget* window, const QString& text);
+
+    // Gives the control its accessible name; an empty name takes it away.
+    static void Name(QWidget* control, const QString& name);
 
     // Seam for tests: the listener hears every utterance as it goes to the screen reader.
     // Returns the listener that was installed before; an empty one stops listening.

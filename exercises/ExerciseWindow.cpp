@@ -187,8 +187,10 @@ void ExerciseWindow::SayQuestion() {
 }
 
 void ExerciseWindow::NameAnswerBoxByPrompt(bool open) {
+    // By its own name, not by the prompt as its label: some screen readers keep the text of a
+    // label from the first time they read it and would read the first question ever after.
     if (Text1)
-        Label1->setBuddy(open ? Text1 : nullptr);
+        ScreenReader::Name(Text1, open ? Label1->text() : QString());
 }
 
 void ExerciseWindow::ShowCandidates(int question) {

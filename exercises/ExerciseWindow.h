@@ -67,6 +67,7 @@ private:
     void SayQuestion();
     // The answer box is named by the prompt only while a question is open, so the focus that
     // falls on it in a test's pause or a finished lesson never reads the question just answered.
+    // Call it once the prompt is on screen.
     void NameAnswerBoxByPrompt(bool open);
 
     const ExerciseDesign& design;

@@ -37,11 +37,15 @@ struct Heard {
     ScreenReader::Listener previous;
 };
 
+// Whether the screen reader reads the new name of the control that keeps the focus.
+constexpr bool NewNameIsRead = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 QString Prompt(int question, int kind) {
     return QuestionBank::PromptFor(question, ExerciseKind(kind));
 }
 
-// The screen reader's view of the answer box: its name, and the labels that name it.
+// The screen reader's view of the answer box: its name, and the labels that name it. The box
+// has its own name and no label: a screen reader may keep a label's first text for good.
 QStringList ReadOnFocusOf(QWidget* widget) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(widget);
     QStringList read{box->text(QAccessible::Name)};
@@ -112,7 +116,9 @@ private slots:
     }
 
     // Each step of a right answer, as the pupil hears it. Where the focus falls on the answer
-    // box, the screen reader reads the new prompt as the box's name; it is not said twice.
+    // box, the screen reader reads the new prompt as the box's name; where the box keeps the
+    // focus (the test's pause), from Qt 6.8 on it reads the prompt as the box's new name. It is
+    // not said twice.
     void rightAnswerThenTheNextQuestion_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("start");
@@ -129,7 +135,7 @@ private slots:
             << QStringList{second + Prompt(12, 2)};
         QTest::newRow("symbol-writing test")
             << 3 << QStringList{"ΕΡΩΤΗΣΗ  1"} << QStringList{"σωστά"}
-            << QStringList{second + Prompt(12, 3)};
+            << QStringList{NewNameIsRead ? QStringLiteral("ΕΡΩΤΗΣΗ  2") : second + Prompt(12, 3)};
     }
     void rightAnswerThenTheNextQuestion() {
         QFETCH(int, kind);
@@ -162,10 +168,10 @@ private slots:
             PUPIL(PupilSession::Press(window));
         }
         const int first = PupilSession::QuestionOnScreen(window);
-        QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(first, kind), Prompt(first, kind)}));
+        QCOMPARE(ReadOnFocusOf(box), QStringList{Prompt(first, kind)});
         PUPIL(PupilSession::AnswerRight(window));
         if (lesson) { // the next question is open at once
-            QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(2, kind), Prompt(2, kind)}));
+            QCOMPARE(ReadOnFocusOf(box), QStringList{Prompt(2, kind)});
             return;
         }
         // The pause: the prompt on screen is the question just answered; the box the focus
@@ -174,7 +180,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(ReadOnFocusOf(box), QStringList{});
         PUPIL(PupilSession::TickTimer(window));
-        QCOMPARE(ReadOnFocusOf(box), (QStringList{Prompt(12, kind), Prompt(12, kind)}));
+        QCOMPARE(ReadOnFocusOf(box), QStringList{Prompt(12, kind)});
     }
 
     void finishedLessonNamesNoQuestion() {
@@ -183,6 +189,47 @@ private slots:
             PUPIL(PupilSession::AnswerRight(window));
         QCOMPARE(Text(window, "Label1"), Prompt(35, 1));
         QCOMPARE(ReadOnFocusOf(Find<QLineEdit>(window, "Text1")), QStringList{});
+    }
+
+    // From Qt 6.8 on, a new name of the control that keeps the focus is read by the screen
+    // reader as it comes, so it is left out of what is said in the same event. Only that: the
+    // same name again, a name without the focus, one taken away or one given in an earlier
+    // event is not read. Before, no new name is read, and all is said.
+    void focusedControlsNewNameIsNotSaidAgain() {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        auto* other = new QLineEdit(&window);
+        window.show();
+        QCOMPARE(ActiveAfterEvents(&window), &window);
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        Heard heard;
+        heard.Take();
+
+        ScreenReader::Name(box, QStringLiteral("Α"));
+        ScreenReader::Say(&window, QStringLiteral("Ν"));
+        ScreenReader::Say(&window, QStringLiteral("Α"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Α"));
+        QCOMPARE(heard.Take(), QStringList{NewNameIsRead ? "Ν" : "Ν. Α"});
+
+        ScreenReader::Name(box, QStringLiteral("Α"));
+        ScreenReader::Say(&window, QStringLiteral("Α"));
+        QCOMPARE(heard.Take(), QStringList{"Α"});
+
+        ScreenReader::Name(other, QStringLiteral("Β"));
+        ScreenReader::Say(&window, QStringLiteral("Β"));
+        QCOMPARE(other->accessibleName(), QStringLiteral("Β"));
+        QCOMPARE(heard.Take(), QStringList{"Β"});
+
+        ScreenReader::Name(box, QString());
+        ScreenReader::Say(&window, QStringLiteral("Α"));
+        QCOMPARE(box->accessibleName(), QString());
+        QCOMPARE(heard.Take(), QStringList{"Α"});
+
+        ScreenReader::Name(box, QStringLiteral("Γ"));
+        QCOMPARE(heard.Take(), QStringList{});
+        ScreenReader::Say(&window, QStringLiteral("Γ"));
+        QCOMPARE(heard.Take(), QStringList{"Γ"});
     }
 
     void restartIsSaidWithTheFirstQuestionAgain() {

@@ -68,8 +68,11 @@ def question_bank(source):
     return questions
 
 
+PROMPT_OPENING = "Το σύμβολο του στοιχείου"
+
+
 def prompt(name):
-    return f"Το σύμβολο του στοιχείου {name} είναι:"
+    return f"{PROMPT_OPENING} {name} είναι:"
 
 
 def plain(text):
@@ -538,15 +541,17 @@ class Session:
                 said = self.speech.heard(RIGHT, FINAL, "100%")
                 self.never(said, prompt(name), "after the last right answer")
                 break
-            # The pause after the right answer, then the next question, maybe the same again.
-            said = self.speech.heard(RIGHT, f"ΕΡΩΤΗΣΗ {asked + 1}", settle=0.5)
+            # The pause after the right answer, then the next question, maybe the same again:
+            # its number, and its prompt after the verdict, in the announcement or (Orca 48) as
+            # the box's new name just before it. The question just answered is not heard in
+            # the pause: were it, two questions would be heard since the press, or one twice.
+            self.speech.heard(RIGHT, f"ΕΡΩΤΗΣΗ {asked + 1}")
+            said = self.speech.heard(RIGHT, PROMPT_OPENING, settle=0.5)
             self.once(said, RIGHT)
-            posed = next(i for i, line in enumerate(said)
-                         if plain(f"ΕΡΩΤΗΣΗ {asked + 1}") in plain(line))
-            self.never(said[:posed], prompt(name), f"in the pause after the right {symbol}")
-            name = self.question_in(said[posed:])
-            self.once(said, prompt(name))  # nowhere else since the answer either
-            said = said[posed:]
+            verdict = next(i for i, line in enumerate(said) if plain(RIGHT) in plain(line))
+            name = self.question_in(said)
+            self.once(said, prompt(name))
+            self.never(said[:verdict], prompt(name), f"before the verdict on {symbol}")
         self.step("the final message dismissed closes the test")
         self.keys("Return")
         self.back_in_main_window(FIND_BUTTON)
