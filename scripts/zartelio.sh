@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what a fresh Debian or Ubuntu machine lacks, builds, then starts the program ("run")
-# or runs every test headless ("test").
+# or runs every test headless ("test"); or ("windows") cross-builds the Windows zip and
+# installer into build-windows/ (scripts/windows/build.sh).
 set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
 run | test) ;;
+windows)
+    exec "$(dirname "$0")/windows/build.sh"
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|windows" >&2
     exit 2
     ;;
 esac

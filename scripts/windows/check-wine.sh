@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Smoke test of the Windows artefacts under Wine (after scripts/zartelio.sh windows), in a fresh
+# Wine prefix of its own: the zip's program answers --version with the project's version; the
+# installer, silent, installs for all users and for one user (Start-menu entry, uninstall
+# entry, files), and its uninstaller removes exactly that and keeps a file the user left.
+set -euo pipefail
+
+cd "$(dirname "$0")/../.."
+scripts/install-missing.sh wine wine64 unzip
+
+out=build-windows
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/build/CMakeCache.txt")
+zip=$(realpath "$out/zartelio-$version-windows-x64.zip")
+setup=$(realpath "$out/zartelio-$version-windows-x64-setup.exe")
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+wineboot -i >/dev/null 2>&1
+
+# --version answers before any window exists, so no display is needed.
+unzip -q "$zip" -d "$work/unpacked"
+answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --version | tr -d '\r' | head -n 1)
+[ "$answer" = "zartelio (Ζαρτέλιο) $version" ] || fail "zip: --version answered '$answer'"
+echo "zip: $answer"
+
+key='Software\Microsoft\Windows\CurrentVersion\Uninstall\org.zartelio.Zartelio'
+drive=$WINEPREFIX/drive_c
+# The uninstaller copies itself away and returns at once; wait for it to finish.
+wait_gone() {
+    for _ in $(seq 50); do
+        [ ! -e "$1" ] && return 0
+        sleep 0.2
+    done
+    fail "$1 still there after uninstalling"
+}
+check_mode() {
+    local mode=$1 hive=$2 folder=$3 menu=$4
+    wine "$setup" /S "/$mode" || fail "$mode: installer exited with $?"
+    if [ ! -f "$folder/zartelio.exe" ] || [ ! -f "$folder/platforms/qwindows.dll" ]; then
+        fail "$mode: program not in $folder"
+    fi
+    [ -f "$menu/Ζαρτέλιο.lnk" ] || fail "$mode: no Start-menu entry in $menu"
+    local uninstall
+    uninstall=$(wine reg query "$hive\\$key" /v QuietUninstallString | tr -d '\r' |
+        sed -n 's/.*REG_SZ *//p')
+    [ -n "$uninstall" ] || fail "$mode: no uninstall entry in $hive"
+    answer=$(wine "$folder/zartelio.exe" --version | tr -d '\r' | head -n 1)
+    [ "$answer" = "zartelio (Ζαρτέλιο) $version" ] || fail "$mode: --version answered '$answer'"
+    touch "$folder/kept.txt"
+    wine "$folder/uninstall.exe" "/$mode" /S
+    wait_gone "$folder/zartelio.exe"
+    wait_gone "$menu/Ζαρτέλιο.lnk"
+    [ -f "$folder/kept.txt" ] || fail "$mode: the uninstaller removed a file it did not install"
+    [ "$(find "$folder" -mindepth 1 | wc -l)" -eq 1 ] || fail "$mode: uninstaller left files"
+    if wine reg query "$hive\\$key" >/dev/null 2>&1; then
+        fail "$mode: uninstall entry left in $hive"
+    fi
+    echo "installer /S /$mode: installed, ran and uninstalled in $folder"
+}
+check_mode AllUsers HKLM "$drive/Program Files/Zartelio" \
+    "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs"
+user=$(wine cmd /c 'echo %USERNAME%' | tr -d '\r')
+check_mode CurrentUser HKCU "$drive/users/$user/AppData/Local/Programs/Zartelio" \
+    "$drive/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+echo "Wine: all checks passed"
