@@ -9,6 +9,7 @@
 #ifdef Q_OS_WIN
 #include <QApplication>
 #include <QStyleFactory>
+#include <shobjidl.h>
 #endif
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -29,6 +30,8 @@ void DesktopEntry::Identify() {
     // metalloids their grey face). Fusion paints the palette's colours, as on Linux.
     if (qobject_cast<QApplication*>(qApp))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The taskbar groups the windows under the entry's name, as a Linux shell does by app id.
+    SetCurrentProcessExplicitAppUserModelID(reinterpret_cast<PCWSTR>(Name().utf16()));
 #endif
     // The app id on Wayland: Qt's wayland plugin sends the desktop file name.
     QGuiApplication::setDesktopFileName(Name());
