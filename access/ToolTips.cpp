@@ -33,9 +33,15 @@ bool ToolTips::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ToolTips::HideShownTip() {
-    // At once: QToolTip::hideText waits a little.
+QWidget* ToolTips::ShownTip() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->windowType() == Qt::ToolTip && top->inherits("QLabel"))
-            top->hide();
+            return top;
+    return nullptr;
+}
+
+void ToolTips::HideShownTip() {
+    // At once: QToolTip::hideText waits a little.
+    if (QWidget* tip = ShownTip())
+        tip->hide();
 }

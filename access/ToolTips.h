@@ -19,6 +19,8 @@ public:
 
     // Whether a tooltip that is showing can be moved on this platform.
     static bool CanMoveShownTip();
+    // The tooltip window that is showing, if one is.
+    static QWidget* ShownTip();
     // Hides the tooltip that is showing at once, so that the next one opens anew.
     static void HideShownTip();
 

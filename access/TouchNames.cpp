@@ -77,10 +77,7 @@ void TouchNames::Show(QWidget* control, int milliseconds) {
     // Qt puts a tooltip below and right of the point it is given, by an offset of its own
     // (the pointer's size); shown once where Qt puts it, it is then shown again above the cell.
     showAt(cell.topLeft());
-    const QWidget* tip = nullptr;
-    for (const QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowType() == Qt::ToolTip && top->inherits("QLabel"))
-            tip = top;
+    const QWidget* tip = ToolTips::ShownTip();
     if (!tip)
         return;
     const QPoint offset = tip->pos() - cell.topLeft();

@@ -174,10 +174,6 @@ void Zoom::SetFactor(double wanted) {
     }
 }
 
-int Zoom::Pixels(int twips) {
-    return Twips::ToPixels(twips, factor);
-}
-
 int Zoom::LinePixels(int pixels) {
     return Twips::LinePixels(pixels, factor);
 }

@@ -36,14 +36,8 @@ public:
     // Any factor from 1 to 4; full screen fits the layout to the screen with one between steps.
     static void SetFactor(double factor);
 
-    // Twips and points at the current zoom, rounded to the nearest pixel.
-    static int Pixels(int twips);
-    static QRect Rect(int left, int top, int width, int height) {
-        return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
-    }
-    static QSize Size(QSize twips) { return {Pixels(twips.width()), Pixels(twips.height())}; }
-    static double Points(double points) { return points * factor; }
-    // A line of this many pixels at 100 %; never thinner than one pixel.
+    // A line of this many pixels at 100 %; never thinner than one pixel. (The windows' twips and
+    // points are drawn at the zoom by their own layout, which the zoom's announcement rescales.)
     static int LinePixels(int pixels);
 
     // Ctrl+plus, Ctrl+=, Ctrl+minus, Ctrl+0 and Ctrl+wheel in every window of the program, and
