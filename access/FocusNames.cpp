@@ -26,6 +26,14 @@ bool FocusNames::eventFilter(QObject* watched, QEvent* event) {
         ToolTips::HideShownTip();
         return true;
     }
+    if (event->type() == QEvent::WindowActivate && focused && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && focused->window() == watched) {
+        // Qt hides a tooltip whenever a window is activated; the focus stayed on the control,
+        // so its name comes back with the window (a compositor may activate it only after the
+        // keys have moved the focus).
+        ShowSoon();
+        return false;
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     auto* control = static_cast<QWidget*>(watched);
@@ -36,20 +44,24 @@ bool FocusNames::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     focused = control;
-    // After the event: the tooltip that is showing hides itself on every focus change, and it
-    // sees this one only after this filter.
-    if (!showQueued) {
-        showQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                showQueued = false;
-                if (focused && focused->hasFocus())
-                    ShowFor(focused);
-            },
-            Qt::QueuedConnection);
-    }
+    ShowSoon();
     return false;
+}
+
+void FocusNames::ShowSoon() {
+    // After the event: the tooltip that is showing hides itself on every focus change and
+    // activation, and it sees the event only after this filter.
+    if (showQueued)
+        return;
+    showQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            showQueued = false;
+            if (focused && focused->hasFocus())
+                ShowFor(focused);
+        },
+        Qt::QueuedConnection);
 }
 
 void FocusNames::ShowFor(QWidget* control) {

@@ -10,7 +10,7 @@ class QWidget;
 // own style and text, as the mouse shows it on hover: a sighted pupil on the keyboard reads the
 // element's name too. It stays while the control keeps the focus; Escape hides it, and any
 // tooltip shown on hover, the focus staying where it is; the next focus or a hover elsewhere
-// takes its place. A focus given by a
+// takes its place; it comes back when the window is activated again. A focus given by a
 // click leaves the tooltip to the hover, as before. Screen readers read the name with the
 // control, as its description, and leave tooltips unsaid unless asked, so it is heard once.
 class FocusNames : public QObject {
@@ -23,6 +23,7 @@ protected:
 
 private:
     FocusNames() = default;
+    void ShowSoon();
     void ShowFor(QWidget* control);
 
     QPointer<QWidget> focused; // the control whose name is to show

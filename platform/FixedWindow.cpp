@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
-#include <utility>
 
 FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
                          Placement placement_, double scale)
@@ -64,10 +63,6 @@ void FixedWindow::Present() {
         show();
     if (QWindow* handle = windowHandle())
         handle->installEventFilter(this);
-}
-
-bool FixedWindow::CompositorDecides() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void FixedWindow::SetScale(double scale) {
@@ -130,9 +125,8 @@ void FixedWindow::TakeRestoredSize() {
 }
 
 void FixedWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange && restoredSizeDue &&
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        TakeRestoredSize();
+    if (event->type() == QEvent::WindowStateChange)
+        TakeRestoredSizeWhenSettled();
     QMainWindow::changeEvent(event);
 }
 
@@ -141,37 +135,46 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
         event->spontaneous() && compositorAnswerDue) {
         compositorAnswerDue = false;
-        if (std::exchange(maximiseOnAnswer, false)) {
-            compositorAnswerDue = true;
-            showMaximized();
-        } else if (restoredSizeDue &&
-                   !(windowState() &
-                     (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-            TakeRestoredSize();
-        }
+        TakeRestoredSizeWhenSettled();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FixedWindow::TakeRestoredSizeWhenSettled() {
+    if (!restoredSizeDue || restoredSizeQueued)
+        return;
+    // An answer can arrive in the middle of a zoom (Qt hands over the window system's queued
+    // events before one it delivers at once), while the menu bar still has the font of the
+    // scale before: the size is taken once the zoom is through.
+    restoredSizeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restoredSizeQueued = false;
+            if (restoredSizeDue && !compositorAnswerDue &&
+                !(windowState() &
+                  (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                TakeRestoredSize();
+        },
+        Qt::QueuedConnection);
 }
 
 void FixedWindow::EnterFullScreen() {
     scaleBeforeFullScreen = Scale();
     maximisedBeforeFullScreen = isMaximized();
     compositorAnswerDue = true;
-    showFullScreen();
+    // Full screen on top of the state the window had, so leaving it is one change back.
+    setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 double FixedWindow::LeaveFullScreen() {
     compositorAnswerDue = true;
-    if (CompositorDecides()) {
-        // Asked to leave full screen and maximise at once, weston configures the maximised
-        // window at 0×0 and then ends the program for the size it takes: one after the other.
-        maximiseOnAnswer = maximisedBeforeFullScreen;
-        showNormal();
-    } else if (maximisedBeforeFullScreen) {
-        showMaximized();
-    } else {
-        showNormal();
-    }
+    Qt::WindowStates state = windowState() & ~Qt::WindowFullScreen;
+    if (maximisedBeforeFullScreen)
+        state |= Qt::WindowMaximized;
+    else
+        state &= ~Qt::WindowMaximized;
+    setWindowState(state);
     return scaleBeforeFullScreen;
 }
 

@@ -64,11 +64,7 @@ protected:
 private:
     QSize WindowSize() const;
     void EnsureScrolling();
-    // A window takes full screen, or leaves it, when the window system answers the request;
-    // its own size waits for that answer: taken before, it counts a menu bar and a frame of the
-    // state it is leaving, and on Wayland a size other than the compositor's, while maximised
-    // or full screen in the compositor's eyes, breaks the protocol and ends the program.
-    static bool CompositorDecides();
+    void TakeRestoredSizeWhenSettled();
 
     QWidget* client;
     QSize clientTwips;
@@ -82,10 +78,13 @@ private:
     // The scale changed while the window was maximised or full screen: its restored size is
     // due.
     bool restoredSizeDue = false;
+    bool restoredSizeQueued = false;
     // Before full screen: the scale and whether the window was maximised.
     double scaleBeforeFullScreen = 1.0;
     bool maximisedBeforeFullScreen = false;
-    // A state was asked of the compositor and not yet answered; then to maximise, once it is.
+    // A window takes full screen, or leaves it, when the window system answers the request;
+    // its own size waits for that answer: taken before, it counts a menu bar and a frame of the
+    // state it is leaving, and on Wayland a size other than the compositor's, while maximised
+    // or full screen in the compositor's eyes, breaks the protocol and ends the program.
     bool compositorAnswerDue = false;
-    bool maximiseOnAnswer = false;
 };

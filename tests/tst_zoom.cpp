@@ -250,17 +250,28 @@ public:
         handle->installEventFilter(this);
     }
     void Forget() { answers.clear(); }
-    // Whether the last answer is the state (normal for Qt::WindowNoState).
+    // Whether the last answer shows the window in the state (normal for Qt::WindowNoState); a
+    // window may stay maximised underneath full screen, as the protocols allow.
     bool LastIs(Qt::WindowState state) const {
-        return !answers.isEmpty() && (answers.last() & Shown) == state;
+        return !answers.isEmpty() && ShownAs(answers.last()) == state;
     }
     QString Told() const {
         QStringList told;
         for (Qt::WindowStates state : answers)
-            told << (state & Qt::WindowFullScreen  ? QStringLiteral("full screen")
-                     : state & Qt::WindowMaximized ? QStringLiteral("maximised")
-                     : state & Qt::WindowMinimized ? QStringLiteral("minimised")
-                                                   : QStringLiteral("normal"));
+            switch (ShownAs(state)) {
+            case Qt::WindowFullScreen:
+                told << QStringLiteral("full screen");
+                break;
+            case Qt::WindowMaximized:
+                told << QStringLiteral("maximised");
+                break;
+            case Qt::WindowMinimized:
+                told << QStringLiteral("minimised");
+                break;
+            default:
+                told << QStringLiteral("normal");
+                break;
+            }
         return QStringLiteral("answered: ") +
                (told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(", ")));
     }
@@ -274,8 +285,12 @@ protected:
     }
 
 private:
-    static constexpr Qt::WindowStates Shown =
-        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    static Qt::WindowState ShownAs(Qt::WindowStates state) {
+        return state & Qt::WindowFullScreen  ? Qt::WindowFullScreen
+               : state & Qt::WindowMaximized ? Qt::WindowMaximized
+               : state & Qt::WindowMinimized ? Qt::WindowMinimized
+                                             : Qt::WindowNoState;
+    }
     QWindow* handle;
     QList<Qt::WindowStates> answers;
 };

@@ -7,6 +7,8 @@
 #       so the compositor has a seat (keyboard and pointer), as a desktop has. The command gets
 #       QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY and a private XDG_RUNTIME_DIR; DISPLAY stays
 #       set to the Xvfb that shows weston's output, for tools that look at or type into it.
+#       With ZARTELIO_WESTON_GUARD naming tests/wayland/WestonGuard.cpp's library, weston runs
+#       with it preloaded, and the events it dropped are reported at the end.
 #   desktop.sh x11 COMMAND [ARGUMENT...]
 #       as an X11 client of a private Xvfb without a window manager (QT_QPA_PLATFORM=xcb).
 #
@@ -88,7 +90,15 @@ path=/bin/true
 INI
 
 socket="zartelio-weston-$$"
-weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
+guard=()
+if [ -n "${ZARTELIO_WESTON_GUARD:-}" ]; then
+    if [ ! -f "$ZARTELIO_WESTON_GUARD" ]; then
+        echo "FAIL: ZARTELIO_WESTON_GUARD: no $ZARTELIO_WESTON_GUARD" >&2
+        exit 1
+    fi
+    guard=(env "LD_PRELOAD=$ZARTELIO_WESTON_GUARD" "ZARTELIO_WESTON_DROPS=$work/drops")
+fi
+"${guard[@]}" weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
     --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
 for _ in $(seq 300); do
@@ -109,4 +119,12 @@ xdotool windowfocus --sync "$output"
 
 status=0
 WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland dbus-run-session -- "$@" || status=$?
+if [ -s "$work/drops" ]; then
+    echo "desktop.sh: weston sent $(wc -l <"$work/drops") event(s) to windows already closed;" \
+        "dropped by the guard (a bug of weston's, see tests/wayland/WestonGuard.cpp)" >&2
+fi
+if ! kill -0 "$weston_pid" 2>/dev/null; then
+    echo "FAIL: weston ended during the run" >&2
+    status=1
+fi
 exit "$status"
