@@ -460,7 +460,9 @@ class Session:
         first, second = prompt("υδρογόνου"), prompt(self.questions[2][0])
         self.step("the multiple-choice lesson opens with its first question")
         self.choose(1)
-        said = self.speech.heard("ΟΝΟΜΑΣΙΑ", GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
+        # What the lesson says; the window's title before it is Orca's own, and a busy Orca may
+        # pass over it when the first control takes the focus at once.
+        said = self.speech.heard(GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
         self.once(said, first)
         self.step("He ticked and checked: wrong")
         self.keys("space", "Tab", "space")
