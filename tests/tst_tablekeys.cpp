@@ -8,11 +8,17 @@
 #include <QPointingDevice>
 
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#ifdef ZARTELIO_PEN_EVENTS
+#include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
+#endif
 
 // The table for a sighted pupil on the keyboard: the arrow keys go from cell to cell by place,
 // and the cell with the focus shows its Greek name beside it, as the mouse shows it on hover.
@@ -66,6 +72,98 @@ int RunOf(const QImage& image, QPoint at, QRgb colour) {
     for (; image.valid(at) && (image.pixel(at) & 0xFFFFFF) == (colour & 0xFFFFFF); at.ry()++)
         ++run;
     return run;
+}
+
+// The pen of a graphics tablet or an interactive whiteboard, as the window system announces one.
+// The xcb and wayland plugins hand its events to Qt and leave it to Qt to make the mouse's of
+// those that no control takes; the headless plugin, which has no pen of its own, is told to do
+// as they do.
+const QPointingDevice* Pen() {
+#ifdef ZARTELIO_PEN_EVENTS
+    static const QPointingDevice* pen = [] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QWindowSystemInterfacePrivate::TabletEvent::setPlatformSynthesizesMouse(false);
+        auto* device = new QPointingDevice(
+            QStringLiteral("whiteboard pen"), 4711, QInputDevice::DeviceType::Stylus,
+            QPointingDevice::PointerType::Pen,
+            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure |
+                QInputDevice::Capability::Hover,
+            1, 2, QString(), QPointingDeviceUniqueId::fromNumericId(4711), qApp);
+        QWindowSystemInterface::registerInputDevice(device);
+        return device;
+    }();
+    return pen;
+#else
+    return nullptr;
+#endif
+}
+
+// One pointer over a window: the mouse as QTest moves it, or the pen, held in range of the
+// tablet while it lives, whose events enter where a platform plugin hands them to Qt. Positions
+// are in the window.
+class Pointer {
+public:
+    Pointer(QWindow* over, bool byPen)
+        : window(over)
+        , pen(byPen ? Pen() : nullptr) {
+        Proximity(true);
+    }
+    ~Pointer() { Proximity(false); }
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+
+    // Over the place, no button down and, for the pen, not touching.
+    void Hover(QPoint at) {
+        if (pen)
+            Tablet(at, Qt::NoButton, 0);
+        else
+            QTest::mouseMove(window, at);
+    }
+    // Down and up again at the place, where it hovered first.
+    void Tap(QPoint at) {
+        Hover(at);
+        if (pen) {
+            Tablet(at, Qt::LeftButton, 0.6);
+            Tablet(at, Qt::NoButton, 0);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+    }
+
+private:
+    void Proximity([[maybe_unused]] bool in) {
+#ifdef ZARTELIO_PEN_EVENTS
+        if (pen) {
+            QWindowSystemInterface::handleTabletEnterLeaveProximityEvent(window, pen, in);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        }
+#endif
+    }
+    void Tablet([[maybe_unused]] QPoint at, [[maybe_unused]] Qt::MouseButtons buttons,
+                [[maybe_unused]] qreal pressure) {
+#ifdef ZARTELIO_PEN_EVENTS
+        QWindowSystemInterface::handleTabletEvent(window, pen, at, window->mapToGlobal(at), buttons,
+                                                  pressure, 0, 0, 0, 0, 0);
+        QWindowSystemInterface::flushWindowSystemEvents();
+#endif
+    }
+
+    QWindow* window;
+    const QPointingDevice* pen;
+};
+
+// What a pointer resting on the table shows: the tooltip's text and where it stands.
+struct Hovered {
+    QString text;
+    QRect place;
+};
+
+// How many tooltip windows show.
+int ShownTips() {
+    int shown = 0;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        shown += top->isVisible() && top->windowType() == Qt::ToolTip;
+    return shown;
 }
 
 int FocusedCell() {
@@ -185,6 +283,21 @@ private slots:
         QVERIFY(!ShownTip());
     }
 
+    // Qt hides every tooltip when a window is activated; a compositor may activate the window
+    // only after the keys have moved the focus, and the name of the focused cell comes back.
+    void theNameComesBackWhenTheWindowIsActivated() {
+        Form01* main = ActiveMain(*session);
+        Cell(main, 26)->setFocus(Qt::TabFocusReason);
+        Settle();
+        QVERIFY(ShownTip());
+        QEvent activated(QEvent::WindowActivate);
+        QApplication::sendEvent(main, &activated);
+        Settle();
+        QCOMPARE(FocusedCell(), 26);
+        QVERIFY(ShownTip());
+        QCOMPARE(QToolTip::text(), TooltipOf(26));
+    }
+
     // A click gives the focus too, and leaves the name to the hover, as before.
     void aClickLeavesTheNameToTheHover() {
         Form01* main = ActiveMain(*session);
@@ -198,20 +311,29 @@ private slots:
     // the inside of the control's edge, white then black, at least two pixels each and growing
     // with the zoom, one of the two at 3:1 or more against the face inside and the window's
     // green outside. Read from a picture of the window, down across the top edge, a little
-    // right of its left end, where no caption stands.
+    // right of its left end, where no caption stands: Qt's own drawing of the window, and on
+    // X11 also the screen, as the X server's framebuffer holds it.
     void theFocusRingStandsOut_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("percent");
-        for (int percent : {100, 200}) {
-            for (const char* control : {"Command1", "Command2", "Command5", "Command26",
-                                        "Command57", "Command118", "cmdEyresh", "Combo1"})
-                QTest::addRow("%s at %d %%", control, percent)
-                    << QString::fromLatin1(control) << percent;
+        QTest::addColumn<bool>("onScreen");
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        for (const bool onScreen : {false, true}) {
+            if (onScreen && !x11)
+                break;
+            for (int percent : {100, 200}) {
+                for (const char* control : {"Command1", "Command2", "Command5", "Command26",
+                                            "Command57", "Command118", "cmdEyresh", "Combo1"})
+                    QTest::addRow("%s at %d %%%s", control, percent,
+                                  onScreen ? " on the screen" : "")
+                        << QString::fromLatin1(control) << percent << onScreen;
+            }
         }
     }
     void theFocusRingStandsOut() {
         QFETCH(QString, control);
         QFETCH(int, percent);
+        QFETCH(bool, onScreen);
         ZoomAt zoom(percent);
         Form01* main = ActiveMain(*session);
         QWidget* focus = Find<QWidget>(main, control);
@@ -221,14 +343,47 @@ private slots:
             scroller->ensureWidgetVisible(focus);
         Settle();
         QCOMPARE(QApplication::focusWidget(), focus);
-        const QImage picture = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const qreal dpr = picture.devicePixelRatio();
+        const QImage drawn = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = drawn.devicePixelRatio();
         const QRect edge(focus->mapTo(main, QPoint()) * dpr, focus->size() * dpr);
+        // Two pixels at 100 %, as many more as the zoom and the desktop's scale make them.
+        const int least = int(std::ceil(2 * percent / 100.0 * dpr));
+        const QPoint top(edge.left() + 3 * least, edge.top());
+        QImage picture = drawn;
+        if (onScreen) {
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            // Until the frame Qt drew has reached the X server: the column the measure reads.
+            const auto column = [&](const QImage& image) {
+                QList<QRgb> colours;
+                for (int y = top.y() - 1; y <= top.y() + 4 * least + 2; ++y)
+                    colours << (image.valid(top.x(), y) ? image.pixel(top.x(), y) & 0xFFFFFF : 0);
+                return colours;
+            };
+            const auto shot = [&] {
+                picture = main->screen()
+                              ->grabWindow(main->winId())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+                return !picture.isNull() && column(picture) == column(drawn);
+            };
+            (void)QTest::qWaitFor(shot);
+            QVERIFY2(!picture.isNull(), "no picture of the screen from the X server");
+            QCOMPARE(picture.size(), drawn.size());
+        }
+        const int white = RunOf(picture, top, qRgb(255, 255, 255));
+        const int black = RunOf(picture, top + QPoint(0, white), qRgb(0, 0, 0));
+        QVERIFY2(white >= least && black >= least,
+                 qPrintable(QStringLiteral("%1 px of white, then %2 of black, down from %3,%4; at "
+                                           "least %5 each")
+                                .arg(white)
+                                .arg(black)
+                                .arg(top.x())
+                                .arg(top.y())
+                                .arg(least)));
         const int ring = int(FocusRing::RingPixels() * dpr);
         QVERIFY(ring >= 2 * percent / 100);
-        const QPoint top(edge.left() + 3 * ring, edge.top());
-        QCOMPARE(RunOf(picture, top, qRgb(255, 255, 255)), ring);
-        QCOMPARE(RunOf(picture, top + QPoint(0, ring), qRgb(0, 0, 0)), ring);
+        QCOMPARE(white, ring);
+        QCOMPARE(black, ring);
         const QColor inside = picture.pixel(top + QPoint(0, 2 * ring + 1));
         const QColor outside = picture.pixel(top - QPoint(0, 1));
         const double against = std::max(Contrast(Qt::white, inside), Contrast(Qt::black, inside));
@@ -302,6 +457,85 @@ private slots:
         Settle();
         QCOMPARE(QToolTip::text(), next->toolTip());
         QCOMPARE(QApplication::focusWidget(), next);
+    }
+
+    // A pen held over the table is a pointer as the mouse is: resting on a cell it shows the
+    // cell's name, where the mouse's stands; on the next cell the next name takes its place; off
+    // the cells no name shows. The pen's tooltips are compared with the mouse's, place and all.
+    void aPenHoversAsTheMouseDoes_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Fe down to Ru") << 26 << 44;
+        QTest::newRow("H across the gap to He") << 1 << 2;
+        QTest::newRow("Og to the lanthanides' La") << 118 << 57;
+    }
+    void aPenHoversAsTheMouseDoes() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QVERIFY2(Pen(), "built without Qt's private headers (qt6-base-private-dev)");
+        Form01* main = ActiveMain(*session);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QWindow* window = main->windowHandle();
+        const auto middleOf = [main](int n) {
+            const QPushButton* cell = Cell(main, n);
+            return cell->mapTo(main, cell->rect().center());
+        };
+        const QPoint green(1, 1); // the window's own background, where no cell is
+        QList<Hovered> seen[2];
+        for (const bool pen : {false, true}) {
+            Pointer pointer(window, pen);
+            pointer.Hover(green);
+            WAIT_VERIFY(!ShownTip());
+            for (const int n : {from, to}) {
+                pointer.Hover(middleOf(n));
+                WAIT_COMPARE(QToolTip::text(), TooltipOf(n));
+                QCOMPARE(ShownTips(), 1);
+                seen[pen] << Hovered{QToolTip::text(), ShownTip()->geometry()};
+            }
+            pointer.Hover(green);
+            WAIT_VERIFY2(!ShownTip(), pen ? "the pen left the cells" : "the mouse left the cells");
+        }
+        QCOMPARE(seen[true].size(), seen[false].size());
+        for (qsizetype step = 0; step < seen[false].size(); ++step) {
+            QCOMPARE(seen[true][step].text, seen[false][step].text);
+            QCOMPARE(seen[true][step].place, seen[false][step].place);
+        }
+    }
+
+    // A pen's tap presses what it touches as a click does: a cell takes the focus and shows no
+    // name beside it (the hover shows it), "Εύρεση" opens the exercise chosen.
+    void aPenTapPressesAsAClickDoes_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("pen");
+        for (const char* control : {"Command26", "Command118", "cmdEyresh"}) {
+            QTest::addRow("%s by mouse", control) << QString::fromLatin1(control) << false;
+            QTest::addRow("%s by pen", control) << QString::fromLatin1(control) << true;
+        }
+    }
+    void aPenTapPressesAsAClickDoes() {
+        QFETCH(QString, control);
+        QFETCH(bool, pen);
+        QVERIFY2(Pen(), "built without Qt's private headers (qt6-base-private-dev)");
+        Form01* main = ActiveMain(*session);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* button = Find<QPushButton>(main, control);
+        QVERIFY(button);
+        Find<QComboBox>(main, QStringLiteral("Combo1"))->setCurrentIndex(0); // the first lesson
+        QSignalSpy pressed(button, &QPushButton::pressed);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        {
+            Pointer pointer(main->windowHandle(), pen);
+            pointer.Tap(button->mapTo(main, button->rect().center()));
+        }
+        WAIT_COMPARE(clicked.count(), 1);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(main->focusWidget(), button); // the exercise opened may have the keyboard now
+        if (control == QLatin1String("cmdEyresh")) {
+            WAIT_VERIFY(session->program.Find<Form1>());
+        } else {
+            Settle();
+            QVERIFY2(!ShownTip(), "a name shows for the tap");
+        }
     }
 
     void cleanup() {
