@@ -53,8 +53,6 @@ public:
 
     void Utter(const QString& utterance) {
         setAccessibleName(utterance);
-        // Hidden and shown again, so the same words twice in a row are heard twice.
-        hide();
         show();
     }
 };
@@ -68,7 +66,7 @@ public:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         , voice(window) {
 #else
-        , voice(new Voice(this)) {
+    {
 #endif
         setObjectName(SpeakerName);
         setGeometry(0, 0, 0, 0);
@@ -179,10 +177,19 @@ private:
     }
     Voice voice;
 #else
+    // A new notification for each utterance, which keeps its words: a screen reader that lags
+    // behind reads a notification's name when it comes to its showing, and a notification that
+    // had been given the next words by then would say those twice and these never. The last few
+    // stay for it.
     void Utter(const QString& utterance) {
+        while (voices.size() >= KeptVoices)
+            delete voices.takeFirst();
+        auto* voice = new Voice(this);
+        voices << voice;
         voice->Utter(utterance);
     }
-    Voice* voice;
+    static constexpr qsizetype KeptVoices = 8;
+    QList<QPointer<Voice>> voices;
 #endif
     QStringList parts;
     QPointer<QWidget> focusBefore;

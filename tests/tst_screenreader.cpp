@@ -294,30 +294,45 @@ private slots:
     }
 #else
     // The words go to the screen reader as a notification in a status bar, whose name is the
-    // utterance; none of it shows.
+    // utterance; none of it shows. Each utterance is a notification of its own that keeps its
+    // words, so that a screen reader reading it late reads what was said; the last few stay.
     void wordsAreANotificationNoOneSees() {
         ExerciseWindow* window = session->Open(0);
         Heard heard;
-        heard.Take();
+        QStringList said = heard.Take();
+        QVERIFY(!said.isEmpty());
         PUPIL(PupilSession::AnswerWrong(window));
         const QImage unsaid = window->grab().toImage(); // the press has changed the labels
         QCOMPARE(heard.Take(), QStringList{"λάθος ξαναπροσπάθησε"});
+        said << QStringLiteral("λάθος ξαναπροσπάθησε");
         QCOMPARE(window->grab().toImage(), unsaid);
 
-        QList<QAccessibleInterface*> notifications;
-        for (QWidget* widget : window->findChildren<QWidget*>()) {
-            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
-            if (node && node->role() == QAccessible::Notification)
-                notifications << node;
+        const auto notifications = [window] {
+            QList<QAccessibleInterface*> found;
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+                if (node && node->role() == QAccessible::Notification)
+                    found << node;
+            }
+            return found;
+        };
+        QStringList names;
+        for (QAccessibleInterface* voice : notifications()) {
+            names << voice->text(QAccessible::Name);
+            QCOMPARE(voice->parent()->role(), QAccessible::StatusBar);
+            QVERIFY(!voice->state().invisible);
+            QVERIFY(!voice->state().focusable);
+            QCOMPARE(voice->rect().size(), QSize(0, 0));
+            QCOMPARE(voice->parent()->rect().size(), QSize(0, 0));
         }
-        QCOMPARE(notifications.size(), 1);
-        QAccessibleInterface* voice = notifications.first();
-        QCOMPARE(voice->text(QAccessible::Name), QStringLiteral("λάθος ξαναπροσπάθησε"));
-        QCOMPARE(voice->parent()->role(), QAccessible::StatusBar);
-        QVERIFY(!voice->state().invisible);
-        QVERIFY(!voice->state().focusable);
-        QCOMPARE(voice->rect().size(), QSize(0, 0));
-        QCOMPARE(voice->parent()->rect().size(), QSize(0, 0));
+        QCOMPARE(names, said);
+
+        for (int answer = 0; answer < 12; ++answer)
+            PUPIL(PupilSession::AnswerWrong(window));
+        said << heard.Take();
+        const QList<QAccessibleInterface*> kept = notifications();
+        QVERIFY2(kept.size() <= 8, qPrintable(QString::number(kept.size())));
+        QCOMPARE(kept.last()->text(QAccessible::Name), said.last());
     }
 #endif
 

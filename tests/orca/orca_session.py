@@ -3,8 +3,9 @@
 """A blind pupil's session, heard through Orca itself.
 
 Starts, each of its own: an X server (Xvfb) with Openbox, a session bus with the accessibility
-bus behind it, speech-dispatcher whose generic module writes every utterance to a file, and
-Orca with settings in a scratch folder. Then it drives the program by key presses alone, as a
+bus behind it, speech-dispatcher (its generic module writing what it synthesizes to a file), a
+recorder between Orca and speech-dispatcher that writes every text Orca sends, and Orca with
+settings in a scratch folder. Then it drives the program by key presses alone, as a
 pupil at the keyboard would, and checks what Orca said after each step: the menu bar by F10 and
 Alt, every time, in the main window and in the help window (which has no control that takes the
 keyboard), the control that has the keyboard whenever the main window comes back, the
@@ -21,13 +22,16 @@ Exits 0 when every step was heard as expected; 1 otherwise, printing every utter
 a tool it needs is not installed.
 """
 
+import html
 import os
 import re
 import shutil
 import signal
+import socket as socketlib
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True
@@ -81,7 +85,7 @@ def plain(text):
 
 
 class Speech:
-    """Every utterance, as the generic module wrote it, one per line."""
+    """Every utterance Orca sent to speech, one per line (SpeechRecorder)."""
 
     def __init__(self, path):
         self.path = path
@@ -165,10 +169,89 @@ DefaultVoice "recorder"
     return config
 
 
+class SpeechRecorder:
+    """Stands between Orca and speech-dispatcher and writes every text Orca sends (SPEAK, CHAR,
+    KEY), a line each, to spoken, as it passes. What the synthesizer gets to say is not the
+    measure: Orca stops speech at each key press it reads, and a busy Orca reads a key only after
+    it has sent what the key brought about (the window it opened, the message it showed), which
+    then never reaches the synthesizer."""
+
+    def __init__(self, listen, server, spoken):
+        self.server = server
+        self.spoken = spoken
+        self.lock = threading.Lock()
+        self.listener = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
+        self.listener.bind(listen)
+        self.listener.listen()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            upstream = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
+            upstream.connect(self.server)
+            threading.Thread(target=self._pump, args=(upstream, client), daemon=True).start()
+            threading.Thread(target=self._requests, args=(client, upstream),
+                             daemon=True).start()
+
+    @staticmethod
+    def _pump(source, target):
+        try:
+            while data := source.recv(65536):
+                target.sendall(data)
+        except OSError:
+            pass
+        for end in (source, target):
+            try:
+                end.shutdown(socketlib.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def _requests(self, client, upstream):
+        pending = b""
+        text = None  # the lines of a SPEAK's text while it comes
+        try:
+            while data := client.recv(65536):
+                upstream.sendall(data)
+                pending += data
+                while b"\r\n" in pending:
+                    line, pending = pending.split(b"\r\n", 1)
+                    line = line.decode("utf-8", errors="replace")
+                    if text is not None:
+                        if line == ".":
+                            self._write(" ".join(text))
+                            text = None
+                        else:
+                            text.append(line[1:] if line.startswith("..") else line)
+                        continue
+                    command, _, argument = line.partition(" ")
+                    if command.upper() == "SPEAK":
+                        text = []
+                    elif command.upper() in ("CHAR", "KEY"):
+                        self._write(argument)
+        except OSError:
+            pass
+        for end in (client, upstream):
+            try:
+                end.shutdown(socketlib.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def _write(self, text):
+        # Orca 48 sends SSML; what is said is the text between the marks.
+        words = html.unescape(re.sub(r"<[^>]*>", "", text))
+        with self.lock, open(self.spoken, "a", encoding="utf-8") as spoken:
+            spoken.write(" ".join(words.split()) + "\n")
+
+
 def start_speech(processes, scratch, spoken, environment, output):
-    """speech-dispatcher writing every utterance to spoken; returns its address."""
+    """speech-dispatcher, with every text Orca sends to it written to spoken; returns the
+    address Orca is to use."""
     socket = os.path.join(scratch, "speechd.sock")
-    config = configure_speech(scratch, spoken)
+    config = configure_speech(scratch, os.path.join(scratch, "synthesized.txt"))
     processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
                      "--communication-method", "unix_socket", "--socket-path", socket,
                      "--config-dir", config],
@@ -178,7 +261,9 @@ def start_speech(processes, scratch, spoken, environment, output):
         if time.monotonic() > deadline:
             raise Failed("speech-dispatcher did not open its socket")
         time.sleep(0.05)
-    return f"unix_socket:{socket}"
+    recorder = os.path.join(scratch, "orca-speech.sock")
+    SpeechRecorder(recorder, socket, spoken)
+    return f"unix_socket:{recorder}"
 
 
 def comm(pid):
@@ -460,9 +545,7 @@ class Session:
         first, second = prompt("υδρογόνου"), prompt(self.questions[2][0])
         self.step("the multiple-choice lesson opens with its first question")
         self.choose(1)
-        # What the lesson says; the window's title before it is Orca's own, and a busy Orca may
-        # pass over it when the first control takes the focus at once.
-        said = self.speech.heard(GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
+        said = self.speech.heard("ΟΝΟΜΑΣΙΑ", GOOD_LUCK, "ΕΡΩΤΗΣΗ 1", first, settle=1.0)
         self.once(said, first)
         self.step("He ticked and checked: wrong")
         self.keys("space", "Tab", "space")
