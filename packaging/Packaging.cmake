@@ -17,7 +17,9 @@ install(FILES ${ZARTELIO_MAN_DIR}/zartelio.1 DESTINATION ${CMAKE_INSTALL_MANDIR}
 install(FILES ${ZARTELIO_MAN_DIR}/zartelio.el.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/el/man1
         RENAME zartelio.1)
 
-if(ZARTELIO_TESTS)
+# The Debian package's checks; a build for Windows packs a zip and an installer instead
+# (scripts/windows/).
+if(ZARTELIO_TESTS AND NOT WIN32)
     # The tree a package would hold, installed into the build folder for the checks below.
     set(ZARTELIO_PACKAGING_TREE ${CMAKE_BINARY_DIR}/packaging-tree)
     add_test(NAME packaging_install

@@ -30,6 +30,7 @@ QPointingDevice* TouchScreen() {
     return device;
 }
 
+#if QT_CONFIG(tabletevent)
 const QPointingDevice* Stylus() {
     static const QPointingDevice device(
         QStringLiteral("stylus"), 4711, QInputDevice::DeviceType::Stylus,
@@ -37,6 +38,7 @@ const QPointingDevice* Stylus() {
         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
     return &device;
 }
+#endif
 
 const QPointingDevice* Touchpad() {
     static const QPointingDevice device(
@@ -71,12 +73,15 @@ void Deliver(QWidget* widget, const QString& kind) {
     else if (kind == u"touch") {
         QTest::touchEvent(widget, TouchScreen()).press(0, at.toPoint(), widget);
         QTest::touchEvent(widget, TouchScreen()).release(0, at.toPoint(), widget);
-    } else if (kind == u"tablet press")
+    }
+#if QT_CONFIG(tabletevent)
+    else if (kind == u"tablet press")
         send(QTabletEvent(QEvent::TabletPress, Stylus(), at, global, 0.5, 0, 0, 0, 0, 0,
                           Qt::NoModifier, Qt::LeftButton, Qt::LeftButton));
     else if (kind == u"tablet move")
         send(QTabletEvent(QEvent::TabletMove, Stylus(), at, global, 0.5, 0, 0, 0, 0, 0,
                           Qt::NoModifier, Qt::NoButton, Qt::NoButton));
+#endif
     else if (kind == u"on-screen keyboard text") {
         QInputMethodEvent text;
         text.setCommitString(QStringLiteral("H"));
@@ -243,11 +248,16 @@ private slots:
     void inputWakesTheCaret_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("wakes");
-        for (const char* kind :
-             {"key press", "key release", "Ctrl+0, which the zoom keeps", "mouse press",
-              "mouse release", "mouse move", "wheel", "touch", "tablet press", "tablet move",
-              "on-screen keyboard text", "touchpad pinch", "program activated"})
+        for (const char* kind : {"key press", "key release", "Ctrl+0, which the zoom keeps",
+                                 "mouse press", "mouse release", "mouse move", "wheel", "touch",
+                                 "on-screen keyboard text", "touchpad pinch", "program activated"})
             QTest::newRow(kind) << QString::fromLatin1(kind) << true;
+#if QT_CONFIG(tabletevent)
+        // A Qt built without tablet events (the Windows one: Debian's source lacks the wintab
+        // header) never delivers a pen's.
+        for (const char* kind : {"tablet press", "tablet move"})
+            QTest::newRow(kind) << QString::fromLatin1(kind) << true;
+#endif
         for (const char* kind : {"program deactivated", "pointer enters", "pointer leaves",
                                  "repaint", "title changes"})
             QTest::newRow(kind) << QString::fromLatin1(kind) << false;

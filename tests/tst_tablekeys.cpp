@@ -470,6 +470,9 @@ private slots:
         QTest::newRow("Og to the lanthanides' La") << 118 << 57;
     }
     void aPenHoversAsTheMouseDoes() {
+#if !QT_CONFIG(tabletevent)
+        QSKIP("this Qt is built without tablet events (the Windows build here): no pen reaches it");
+#endif
         QFETCH(int, from);
         QFETCH(int, to);
         QVERIFY2(Pen(), "built without Qt's private headers (qt6-base-private-dev)");
@@ -513,6 +516,9 @@ private slots:
         }
     }
     void aPenTapPressesAsAClickDoes() {
+#if !QT_CONFIG(tabletevent)
+        QSKIP("this Qt is built without tablet events (the Windows build here): no pen reaches it");
+#endif
         QFETCH(QString, control);
         QFETCH(bool, pen);
         QVERIFY2(Pen(), "built without Qt's private headers (qt6-base-private-dev)");
