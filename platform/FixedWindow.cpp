@@ -11,6 +11,16 @@
 #include <QWindow>
 #include <algorithm>
 
+namespace {
+// The state a window shows: full screen may lie over maximised.
+Qt::WindowState Shown(Qt::WindowStates states) {
+    return states & Qt::WindowFullScreen  ? Qt::WindowFullScreen
+           : states & Qt::WindowMaximized ? Qt::WindowMaximized
+           : states & Qt::WindowMinimized ? Qt::WindowMinimized
+                                          : Qt::WindowNoState;
+}
+} // namespace
+
 FixedWindow::FixedWindow(const QString& name, QSize clientTwips_, Border border_,
                          Placement placement_, double scale)
     : client(new QWidget(this))
@@ -133,7 +143,8 @@ void FixedWindow::changeEvent(QEvent* event) {
 bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
     // The platform reports the state it gave the window: a compositor's answer.
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
-        event->spontaneous() && compositorAnswerDue) {
+        event->spontaneous() && compositorAnswerDue &&
+        (!requesting || Shown(windowHandle()->windowStates()) == Shown(requested))) {
         compositorAnswerDue = false;
         TakeRestoredSizeWhenSettled();
     }
@@ -162,20 +173,26 @@ void FixedWindow::TakeRestoredSizeWhenSettled() {
 void FixedWindow::EnterFullScreen() {
     scaleBeforeFullScreen = Scale();
     maximisedBeforeFullScreen = isMaximized();
-    compositorAnswerDue = true;
     // Full screen on top of the state the window had, so leaving it is one change back.
-    setWindowState(windowState() | Qt::WindowFullScreen);
+    RequestState(windowState() | Qt::WindowFullScreen);
 }
 
 double FixedWindow::LeaveFullScreen() {
-    compositorAnswerDue = true;
     Qt::WindowStates state = windowState() & ~Qt::WindowFullScreen;
     if (maximisedBeforeFullScreen)
         state |= Qt::WindowMaximized;
     else
         state &= ~Qt::WindowMaximized;
-    setWindowState(state);
+    RequestState(state);
     return scaleBeforeFullScreen;
+}
+
+void FixedWindow::RequestState(Qt::WindowStates state) {
+    compositorAnswerDue = true;
+    requested = state;
+    requesting = true;
+    setWindowState(state);
+    requesting = false;
 }
 
 QAction* FixedWindow::AddFileMenu(const QString& menuName) {

@@ -65,6 +65,7 @@ private:
     QSize WindowSize() const;
     void EnsureScrolling();
     void TakeRestoredSizeWhenSettled();
+    void RequestState(Qt::WindowStates state);
 
     QWidget* client;
     QSize clientTwips;
@@ -87,4 +88,9 @@ private:
     // state it is leaving, and on Wayland a size other than the compositor's, while maximised
     // or full screen in the compositor's eyes, breaks the protocol and ends the program.
     bool compositorAnswerDue = false;
+    // Inside the request, Qt's windows plugin reports the states the window passes through on
+    // the way (from full screen to maximised by way of normal): there only the state asked for
+    // is the answer.
+    bool requesting = false;
+    Qt::WindowStates requested;
 };
