@@ -126,6 +126,18 @@ public:
         QTest::qWait(milliseconds);
         return cost;
     }
+    // Keeps the caret awake with a key release to the window at each look until the line edit
+    // has blinked at least that often, however slowly the machine runs; what it cost meanwhile.
+    BlinkCost Blinks(int times) {
+        cost = {};
+        (void)QTest::qWaitFor([&] {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+            QApplication::sendEvent(edit->window(),
+                                    &release); // not to the edit: its blink would restart
+            return cost.timerEvents >= times && cost.paints >= times;
+        });
+        return cost;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -342,14 +354,14 @@ private slots:
         WAIT_VERIFY(edit->hasFocus());
         CostWatch watch(edit);
 
-        Deliver(edit, QStringLiteral("key release"));
-        const BlinkCost blinking = watch.Over(Interval / 2);
+        const BlinkCost blinking = watch.Blinks(2);
         QVERIFY2(blinking.timerEvents >= 2, qPrintable(QString::number(blinking.timerEvents)));
         QVERIFY2(blinking.paints >= 2, qPrintable(QString::number(blinking.paints)));
         const Blinking looks = WatchBlinking(edit, 250);
         QVERIFY2(!looks.shown.isNull(), "the caret's place was not seen in two looks");
 
         WAIT_VERIFY(CaretBlink::IsResting());
+        QCoreApplication::processEvents(); // the caret painted steady, once, as it comes to rest
         const BlinkCost resting = watch.Over(500); // five blinks at the desktop's rate
         QCOMPARE(resting.timerEvents, 0);
         QCOMPARE(resting.paints, 0);
@@ -359,7 +371,7 @@ private slots:
         QWindow* handle = window->windowHandle();
         QTest::keyClick(handle, Qt::Key_Shift);
         QVERIFY(!CaretBlink::IsResting());
-        const BlinkCost again = watch.Over(Interval / 2);
+        const BlinkCost again = watch.Blinks(2);
         QVERIFY2(again.timerEvents >= 2, qPrintable(QString::number(again.timerEvents)));
         QVERIFY(edit->hasFocus());
     }
