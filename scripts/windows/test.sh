@@ -170,23 +170,12 @@ offscreen_pass() (
 step "tests under Wine on Qt's offscreen platform (${#suites[@]} suites)" offscreen_pass
 
 # (b) the windows plugin inside Wine's virtual desktops on a private Xvfb.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${desktop_size}x24" -nolisten tcp -noreset 3>"$work/display" \
-        >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 300); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ ! -s "$work/display" ]; then
-        echo "FAIL: Xvfb did not start" >&2
-        return 1
-    fi
-    DISPLAY=":$(head -n 1 "$work/display")"
-    export DISPLAY
+# shellcheck source=../xvfb.sh
+. scripts/xvfb.sh
+windows_xvfb() {
+    start_xvfb "$desktop_size" "$work"
 }
-step "Xvfb of its own" start_xvfb
+step "Xvfb of its own" windows_xvfb
 windows_pass() {
     [ -n "${DISPLAY:-}" ] || return 1
     ctest_pass windows

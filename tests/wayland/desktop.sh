@@ -48,21 +48,10 @@ finish() {
 trap finish EXIT
 trap 'exit 143' TERM INT HUP
 
-# A display number of its own: other builds run Xvfb at the same time.
 # Wider than weston's output, so the parked pointer is outside it.
-Xvfb -displayfd 3 -screen 0 1600x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=../../scripts/xvfb.sh
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb 1600x1024 "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 xdotool mousemove 1599 1023
 
