@@ -65,11 +65,8 @@ void FocusNames::ShowSoon() {
 }
 
 void FocusNames::ShowFor(QWidget* control) {
-    if (QToolTip::isVisible())
-        ToolTips::HideShownTip(); // a shown tooltip cannot move on every platform
     // Below the control, where the pointer's tooltip would stand for a pointer at its
     // bottom-left corner; shown as long as the control has the focus, which hides it.
-    const QRect area = control->rect();
-    QToolTip::showText(control->mapToGlobal(area.bottomLeft()), control->toolTip(), control, area,
-                       std::numeric_limits<int>::max());
+    ToolTips::ShowTipAt(control, control->mapToGlobal(control->rect().bottomLeft()),
+                        std::numeric_limits<int>::max());
 }

@@ -45,3 +45,9 @@ void ToolTips::HideShownTip() {
     if (QWidget* tip = ShownTip())
         tip->hide();
 }
+
+void ToolTips::ShowTipAt(QWidget* control, QPoint at, int milliseconds) {
+    if (QToolTip::isVisible())
+        HideShownTip();
+    QToolTip::showText(at, control->toolTip(), control, control->rect(), milliseconds);
+}

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QPoint;
 class QWidget;
 
 // Tooltips that follow the pointer from one control to the next. Qt keeps a tooltip that is
@@ -23,6 +24,9 @@ public:
     static QWidget* ShownTip();
     // Hides the tooltip that is showing at once, so that the next one opens anew.
     static void HideShownTip();
+    // Shows the control's tooltip at the point, for as long as given, in a tooltip opened anew:
+    // one that is showing cannot be moved on every platform.
+    static void ShowTipAt(QWidget* control, QPoint at, int milliseconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

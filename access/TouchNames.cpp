@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QScreen>
-#include <QToolTip>
 #include <QWidget>
 #include <limits>
 
@@ -68,12 +67,7 @@ void TouchNames::ShowSoon(QWidget* control, int milliseconds) {
 
 void TouchNames::Show(QWidget* control, int milliseconds) {
     const QRect cell(control->mapToGlobal(QPoint()), control->size());
-    const QString text = control->toolTip();
-    const auto showAt = [&](QPoint at) {
-        if (QToolTip::isVisible())
-            ToolTips::HideShownTip(); // a shown tooltip cannot move on every platform
-        QToolTip::showText(at, text, control, control->rect(), milliseconds);
-    };
+    const auto showAt = [&](QPoint at) { ToolTips::ShowTipAt(control, at, milliseconds); };
     // Qt puts a tooltip below and right of the point it is given, by an offset of its own
     // (the pointer's size); shown once where Qt puts it, it is then shown again above the cell.
     showAt(cell.topLeft());
