@@ -353,8 +353,26 @@ class Checks:
             text in [n.name for n in self.of_role(w, self.at.ROLE_LABEL)]
             for w in self.windows(self.at.ROLE_ALERT, "")))
 
+    def not_on_the_bus(self):
+        """What there was instead, for a program that never appeared on the bus."""
+        status = self.running.poll()
+        seen = [f"the program {'running' if status is None else f'ended with {status}'}"]
+        try:
+            desktop = self.at.Registry.getDesktop(0)
+            desktop.clearCache()
+            apps = [f"{app.name!r} (pid {app.get_process_id()})" for app in self.children(desktop)]
+            seen.append("on the bus: " + (", ".join(apps) or "no program"))
+        except Exception as error:
+            seen.append(f"the bus unreadable ({type(error).__name__}: {error})")
+        if not isinstance(self, WaylandChecks):
+            seen.append(f"{len(self.x_windows('^ΖΑΡΤΕΛΙΟ'))} main window(s) on the X server")
+        return "; ".join(seen)
+
     def run(self):
-        self.app = wait_for("program on the accessibility bus", self.application)
+        try:
+            self.app = wait_for("program on the accessibility bus", self.application)
+        except Failed as failure:
+            raise Failed(f"{failure}: {self.not_on_the_bus()}") from None
         main = wait_for("main window", lambda: next(
             iter(self.windows(self.at.ROLE_FRAME, "ΖΑΡΤΕΛΙΟ")), None))
         self.main_x = wait_for("main window on the X server", lambda: self.x_windows("^ΖΑΡΤΕΛΙΟ"))
