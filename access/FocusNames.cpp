@@ -26,11 +26,8 @@ bool FocusNames::eventFilter(QObject* watched, QEvent* event) {
         ToolTips::HideShownTip();
         return true;
     }
-    if (event->type() == QEvent::WindowActivate && focused && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && focused->window() == watched) {
-        // Qt hides a tooltip whenever a window is activated; the focus stayed on the control,
-        // so its name comes back with the window (a compositor may activate it only after the
-        // keys have moved the focus).
+    if (ToolTips::ActivatesWindowOf(watched, event, focused)) {
+        // The focus stayed on the control, so its name comes back with the window.
         ShowSoon();
         return false;
     }

@@ -46,6 +46,12 @@ void ToolTips::HideShownTip() {
         tip->hide();
 }
 
+bool ToolTips::ActivatesWindowOf(const QObject* watched, const QEvent* event,
+                                 const QWidget* control) {
+    return event->type() == QEvent::WindowActivate && control && watched->isWidgetType() &&
+           static_cast<const QWidget*>(watched)->isWindow() && control->window() == watched;
+}
+
 void ToolTips::ShowTipAt(QWidget* control, QPoint at, int milliseconds) {
     if (QToolTip::isVisible())
         HideShownTip();

@@ -27,6 +27,10 @@ public:
     // Shows the control's tooltip at the point, for as long as given, in a tooltip opened anew:
     // one that is showing cannot be moved on every platform.
     static void ShowTipAt(QWidget* control, QPoint at, int milliseconds);
+    // Whether the event activates the control's window. Qt hides every tooltip then, and a
+    // compositor may activate a window only after the keys or a finger have brought up a name.
+    static bool ActivatesWindowOf(const QObject* watched, const QEvent* event,
+                                  const QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,7 @@ void TouchNames::FollowTheFinger() {
 bool TouchNames::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second of two quick taps comes down as this
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
         // Qt makes mouse events of the taps that no control takes as touch.
@@ -31,14 +32,20 @@ bool TouchNames::eventFilter(QObject* watched, QEvent* event) {
         if (!byFinger || !watched->isWidgetType() || event->type() == QEvent::MouseMove)
             return false;
         auto* control = static_cast<QWidget*>(watched);
-        if (control->toolTip().isEmpty())
+        const bool named = !control->toolTip().isEmpty();
+        const bool down = event->type() != QEvent::MouseButtonRelease;
+        resting = named && down ? control : nullptr;
+        if (!named)
             return false;
         // While the finger rests, then a few seconds.
-        ShowSoon(control, event->type() == QEvent::MouseButtonPress
-                              ? std::numeric_limits<int>::max()
-                              : ShownAfterTapMs);
+        ShowSoon(control, down ? std::numeric_limits<int>::max() : ShownAfterTapMs);
         return false;
     }
+    case QEvent::WindowActivate:
+        // The finger still rests on the control: its name comes back with the window.
+        if (ToolTips::ActivatesWindowOf(watched, event, resting))
+            ShowSoon(resting, std::numeric_limits<int>::max());
+        return false;
     case QEvent::ToolTip:
         // The hover's tooltip, a moment after a tap, would stand under the finger.
         return byFinger;

@@ -31,5 +31,6 @@ private:
     bool byFinger = false; // the last pointer event came from a touch screen
     bool showQueued = false;
     QPointer<QWidget> pending;
+    QPointer<QWidget> resting; // the control the finger is on, from the press to the lift
     int pendingMs = 0;
 };

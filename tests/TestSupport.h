@@ -19,9 +19,12 @@
         (void)QTest::qWaitFor([&] { return (actual) == (expected); });                             \
         QCOMPARE(actual, expected);                                                                \
     } while (false)
-#define WAIT_VERIFY2(condition, message)                                                           \
+#define WAIT_VERIFY2(condition, message) WAIT_VERIFY2_WITHIN(condition, message, 5000)
+// For a condition that is seen through other programs (the compositor, the X server, a screen
+// grab), whose turns a busy machine hands out slowly: a longer bound, not a stretch to wait.
+#define WAIT_VERIFY2_WITHIN(condition, message, milliseconds)                                      \
     do {                                                                                           \
-        (void)QTest::qWaitFor([&] { return bool(condition); });                                    \
+        (void)QTest::qWaitFor([&] { return bool(condition); }, milliseconds);                      \
         QVERIFY2(condition, message);                                                              \
     } while (false)
 #define WAIT_VERIFY(condition) WAIT_VERIFY2(condition, #condition)

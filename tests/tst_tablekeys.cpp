@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointingDevice>
 
 #include <QPushButton>
@@ -72,6 +73,12 @@ int RunOf(const QImage& image, QPoint at, QRgb colour) {
     for (; image.valid(at) && (image.pixel(at) & 0xFFFFFF) == (colour & 0xFFFFFF); at.ry()++)
         ++run;
     return run;
+}
+
+// The touch screen of every finger test, one device as a real screen is.
+QPointingDevice* Finger() {
+    static QPointingDevice* const finger = QTest::createTouchDevice();
+    return finger;
 }
 
 // The pen of a graphics tablet or an interactive whiteboard, as the window system announces one.
@@ -284,10 +291,24 @@ private slots:
     }
 
     // Qt hides every tooltip when a window is activated; a compositor may activate the window
-    // only after the keys have moved the focus, and the name of the focused cell comes back.
+    // only after the keys have moved the focus or a finger has come down on a cell, and the
+    // name of that cell comes back. Once the finger is lifted, its name stays no longer.
+    void theNameComesBackWhenTheWindowIsActivated_data() {
+        QTest::addColumn<bool>("byFinger");
+        QTest::newRow("the keys' focus") << false;
+        QTest::newRow("a finger resting") << true;
+    }
     void theNameComesBackWhenTheWindowIsActivated() {
+        QFETCH(bool, byFinger);
         Form01* main = ActiveMain(*session);
-        Cell(main, 26)->setFocus(Qt::TabFocusReason);
+        QPushButton* cell = Cell(main, 26);
+        QPointingDevice* finger = Finger();
+        QWindow* window = main->windowHandle();
+        const QPoint at = cell->mapTo(main, cell->rect().center());
+        if (byFinger)
+            QTest::touchEvent(window, finger).press(0, at, window);
+        else
+            cell->setFocus(Qt::TabFocusReason);
         Settle();
         QVERIFY(ShownTip());
         QEvent activated(QEvent::WindowActivate);
@@ -296,6 +317,15 @@ private slots:
         QCOMPARE(FocusedCell(), 26);
         QVERIFY(ShownTip());
         QCOMPARE(QToolTip::text(), TooltipOf(26));
+        if (!byFinger)
+            return;
+        QTest::touchEvent(window, finger).release(0, at, window);
+        Settle();
+        QToolTip::hideText();
+        WAIT_VERIFY(!ShownTip());
+        QApplication::sendEvent(main, &activated);
+        Settle();
+        QVERIFY2(!ShownTip(), "the name came back after the finger lifted");
     }
 
     // A click gives the focus too, and leaves the name to the hover, as before.
@@ -424,7 +454,7 @@ private slots:
             // Less room above it than any tooltip's height.
             QVERIFY(tapped->mapToGlobal(QPoint()).y() - main->screen()->geometry().top() < 8);
         }
-        static QPointingDevice* finger = QTest::createTouchDevice();
+        QPointingDevice* finger = Finger();
         QWindow* window = main->windowHandle();
         const QPoint at = tapped->mapTo(main, tapped->rect().center());
         QTest::touchEvent(window, finger).press(0, at, window);
@@ -449,6 +479,21 @@ private slots:
         Settle();
         QVERIFY(ShownTip());
         QCOMPARE(QToolTip::text(), TooltipOf(cell));
+
+        // A second tap at once comes down as a double click, which Qt's tooltip hides on; the
+        // name stands while the finger rests. (Sent as the event itself: two taps are a double
+        // click only within the platform's interval, which a busy machine may let pass.)
+        const QPoint middle = tapped->rect().center();
+        QMouseEvent again(QEvent::MouseButtonDblClick, middle, tapped->mapToGlobal(middle),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, finger);
+        QApplication::sendEvent(tapped, &again);
+        Settle();
+        QVERIFY2(ShownTip(), "the second tap hid the name");
+        QCOMPARE(QToolTip::text(), TooltipOf(cell));
+        QMouseEvent lifted(QEvent::MouseButtonRelease, middle, tapped->mapToGlobal(middle),
+                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier, finger);
+        QApplication::sendEvent(tapped, &lifted);
+        Settle();
 
         QPushButton* next = Cell(main, cell == 1 ? 2 : cell - 1);
         const QPoint nextAt = next->mapTo(main, next->rect().center());

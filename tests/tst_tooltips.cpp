@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointingDevice>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
@@ -78,6 +79,9 @@ bool ShownAndActive(QWidget* window) {
         window->activateWindow();
     return QTest::qWaitFor([window] { return window->isActiveWindow(); });
 }
+
+// Each look runs import, and the picture passes through the compositor and the X server first.
+constexpr int ScreenWaitMs = 60000;
 
 TipSeen LookAtTheScreen() {
     const QLabel* tip = ShownTip();
@@ -165,7 +169,8 @@ private slots:
         const QPoint first = restUntilNamed(from);
         QCOMPARE(QToolTip::text(), TooltipOf(from));
         TipSeen before;
-        WAIT_VERIFY2((before = LookAtTheScreen()).fault.isEmpty(), qPrintable(before.fault));
+        WAIT_VERIFY2_WITHIN((before = LookAtTheScreen()).fault.isEmpty(), qPrintable(before.fault),
+                            ScreenWaitMs);
         QCOMPARE(before.text, TooltipOf(from));
 
         const QPoint second = restOn(to);
@@ -178,7 +183,7 @@ private slots:
             return after.fault.isEmpty() &&
                    after.box.topLeft() - before.box.topLeft() == second - first;
         };
-        WAIT_VERIFY2(
+        WAIT_VERIFY2_WITHIN(
             movedWithThePointer(),
             qPrintable(after.fault.isEmpty()
                            ? QStringLiteral("the name moved by %1,%2, the pointer by %3,%4")
@@ -186,19 +191,20 @@ private slots:
                                  .arg(after.box.y() - before.box.y())
                                  .arg(second.x() - first.x())
                                  .arg(second.y() - first.y())
-                           : after.fault));
+                           : after.fault),
+            ScreenWaitMs);
         QCOMPARE(after.text, TooltipOf(to));
     }
 
     // The name a sighted pupil gets without a mouse, seen on the screen: for the cell the keyboard
-    // reaches, below it, and for the cell a finger taps, above it, clear of the finger. Where the
-    // screen's picture shares Qt's coordinates (X11), the place is checked against the cell's.
+    // reaches, below it, and for the cell a finger rests on, above it, clear of the finger. Where
+    // the screen's picture shares Qt's coordinates (X11), the place is checked against the cell's.
     void nameShowsOnTheScreenForKeysAndFingers_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("cell");
         QTest::newRow("Tab to Og") << QStringLiteral("tab") << 118;
         QTest::newRow("arrow from Fe to Co") << QStringLiteral("arrow") << 27;
-        QTest::newRow("tap on Fe") << QStringLiteral("tap") << 26;
+        QTest::newRow("finger on Fe") << QStringLiteral("finger") << 26;
     }
     void nameShowsOnTheScreenForKeysAndFingers() {
         QFETCH(QString, how);
@@ -214,21 +220,28 @@ private slots:
         } else if (how == QLatin1String("arrow")) {
             Cell(main, cell - 1)->setFocus(Qt::TabFocusReason);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        } else {
-            static QPointingDevice* finger = QTest::createTouchDevice();
-            const QPoint at = target->mapTo(main, target->rect().center());
-            QTest::touchEvent(window, finger).press(0, at, window);
-            QTest::touchEvent(window, finger).release(0, at, window);
         }
+        // The finger rests on the cell while the screen is looked at: lifted, the name stays
+        // a few seconds only, which a busy machine may spend before the picture is taken.
+        static QPointingDevice* finger = QTest::createTouchDevice();
+        const QPoint at = target->mapTo(main, target->rect().center());
+        const bool byFinger = how == QLatin1String("finger");
+        if (byFinger)
+            QTest::touchEvent(window, finger).press(0, at, window);
+        const auto lift = qScopeGuard([&] {
+            if (byFinger)
+                QTest::touchEvent(window, finger).release(0, at, window);
+        });
         WAIT_COMPARE(QApplication::focusWidget(), target);
         WAIT_COMPARE(QToolTip::text(), TooltipOf(cell));
         TipSeen seen;
-        WAIT_VERIFY2((seen = LookAtTheScreen()).fault.isEmpty(), qPrintable(seen.fault));
+        WAIT_VERIFY2_WITHIN((seen = LookAtTheScreen()).fault.isEmpty(), qPrintable(seen.fault),
+                            ScreenWaitMs);
         QCOMPARE(seen.text, TooltipOf(cell));
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return;
         const QRect place(target->mapToGlobal(QPoint()), target->size());
-        if (how == QLatin1String("tap"))
+        if (byFinger)
             QVERIFY2(seen.box.bottom() < place.top(), "the name stands under the finger");
         else
             QVERIFY2(seen.box.top() > place.bottom(), "the name covers the cell");
