@@ -32,6 +32,8 @@ for tool in "${tools[@]}"; do
     fi
 done
 
+# shellcheck source=../../scripts/stop.sh
+. "$(dirname "$0")/../../scripts/stop.sh"
 work=$(mktemp -d /tmp/zartelio-weston-XXXXXX)
 chmod 700 "$work"
 xvfb_pid=
@@ -39,10 +41,7 @@ weston_pid=
 finish() {
     # Only what this script started, by its id; a failure here must not skip the rest.
     set +e
-    for pid in $weston_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_processes weston="$weston_pid" Xvfb="$xvfb_pid"
     rm -rf "$work"
 }
 trap finish EXIT
@@ -108,6 +107,8 @@ xdotool windowfocus --sync "$output"
 
 status=0
 WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland dbus-run-session -- "$@" || status=$?
+# Where a run that hangs hangs: before this line, in the command or its bus; after it, here.
+echo "desktop.sh: the command ended with status $status" >&2
 if [ -s "$work/drops" ]; then
     echo "desktop.sh: weston sent $(wc -l <"$work/drops") event(s) to windows already closed;" \
         "dropped by the guard (a bug of weston's, see tests/wayland/WestonGuard.cpp)" >&2
