@@ -52,6 +52,13 @@ void ZoomApplicationFonts(double factor) {
     QApplication::setFont(Times(desktop.general, factor));
     for (const auto& [name, font] : desktop.byClass)
         QApplication::setFont(Times(font, factor), name.c_str());
+    // Qt posts the general font's change to the windows, and a control that inherits its
+    // window's font keeps the old one until the event loop comes round; sizes taken for the new
+    // zoom before then (a restored window's, with its menu bar) would read the old fonts.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::ApplicationFontChange);
+        QApplication::sendEvent(top, &changed);
+    }
 }
 
 bool WithControl(Qt::KeyboardModifiers modifiers) {
@@ -159,8 +166,8 @@ void Zoom::SetFactor(double wanted) {
         return;
     factor = wanted;
     ZoomApplicationFonts(factor);
-    emit Announcer().Changed(factor);
-    // Qt's own top-level windows, which do not listen.
+    // Qt's own top-level windows, which do not listen; before the announcement, so that every
+    // font is the new zoom's when it goes out.
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* menu = qobject_cast<QMenu*>(top)) {
             // A menu is a window of its own and does not take up a change of the desktop's
@@ -172,6 +179,7 @@ void Zoom::SetFactor(double wanted) {
             top->adjustSize();
         }
     }
+    emit Announcer().Changed(factor);
 }
 
 int Zoom::LinePixels(int pixels) {

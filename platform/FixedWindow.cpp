@@ -155,8 +155,8 @@ void FixedWindow::TakeRestoredSizeWhenSettled() {
     if (!restoredSizeDue || restoredSizeQueued)
         return;
     // An answer can arrive in the middle of a zoom (Qt hands over the window system's queued
-    // events before one it delivers at once), while the menu bar still has the font of the
-    // scale before: the size is taken once the zoom is through.
+    // events before one it delivers at once), while the layout still has the scale before: the
+    // size is taken once the zoom is through.
     restoredSizeQueued = true;
     QMetaObject::invokeMethod(
         this,

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -528,6 +529,36 @@ private slots:
         QCOMPARE(QToolTip::font(), tip);
         QCOMPARE(QApplication::font(), general);
         QCOMPARE(QApplication::font("QMenu"), menu);
+    }
+
+    // What listens to the zoom (a restored window taking its size with its menu bar's height)
+    // reads every control's font at the new zoom already, up and down, not once the event loop
+    // has come round.
+    void theFontsAreZoomedWhenTheZoomIsAnnounced() {
+        session->program.Show<Form03>();
+        QHash<QWidget*, QFont> announced;
+        const QMetaObject::Connection listening =
+            connect(&Zoom::Announcer(), &Zoom::Changed, this, [&announced] {
+                announced.clear();
+                for (QWidget* widget : QApplication::allWidgets())
+                    announced[widget] = widget->font();
+            });
+        const auto stopListening = qScopeGuard([&] { disconnect(listening); });
+        for (int percent : {250, 100, 175, 100}) {
+            Zoom::SetPercent(percent);
+            QVERIFY(!announced.isEmpty());
+            QCoreApplication::processEvents();
+            for (auto at = announced.cbegin(); at != announced.cend(); ++at)
+                QVERIFY2(
+                    at.key()->font() == at.value(),
+                    qPrintable(QStringLiteral("%1 %2 at %3 %: %4 pt when announced, %5 pt after")
+                                   .arg(QString::fromLatin1(at.key()->metaObject()->className()),
+                                        at.key()->objectName())
+                                   .arg(percent)
+                                   .arg(at.value().pointSizeF())
+                                   .arg(at.key()->font().pointSizeF())));
+            announced.clear();
+        }
     }
 
     // Up to 400 % and back leaves every control exactly as it was: no rounding piles up.
