@@ -129,3 +129,47 @@ int RunLoop(const std::function<void()>& firstStep) {
     guard.start(5000);
     return QCoreApplication::exec();
 }
+
+StateAnswers::StateAnswers(QWidget* window)
+    : handle(window->windowHandle()) {
+    handle->installEventFilter(this);
+}
+
+bool StateAnswers::LastIs(Qt::WindowState state) const {
+    return !answers.isEmpty() && ShownAs(answers.last()) == state;
+}
+
+QString StateAnswers::Told() const {
+    QStringList told;
+    for (Qt::WindowStates state : answers)
+        switch (ShownAs(state)) {
+        case Qt::WindowFullScreen:
+            told << QStringLiteral("full screen");
+            break;
+        case Qt::WindowMaximized:
+            told << QStringLiteral("maximised");
+            break;
+        case Qt::WindowMinimized:
+            told << QStringLiteral("minimised");
+            break;
+        default:
+            told << QStringLiteral("normal");
+            break;
+        }
+    return QStringLiteral("answered: ") +
+           (told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(", ")));
+}
+
+bool StateAnswers::eventFilter(QObject* watched, QEvent* event) {
+    // The platform's report, as against the window's own request, comes spontaneous.
+    if (watched == handle && event->type() == QEvent::WindowStateChange && event->spontaneous())
+        answers << handle->windowStates();
+    return false;
+}
+
+Qt::WindowState StateAnswers::ShownAs(Qt::WindowStates state) {
+    return state & Qt::WindowFullScreen  ? Qt::WindowFullScreen
+           : state & Qt::WindowMaximized ? Qt::WindowMaximized
+           : state & Qt::WindowMinimized ? Qt::WindowMinimized
+                                         : Qt::WindowNoState;
+}

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 // As Qt's QTRY_ macros: the event loop runs until the condition holds (Qt's five seconds at
@@ -96,6 +97,27 @@ QWidget* WindowNamed(const QString& name);
 // Runs the program's event loop with the given first step, until something ends the loop.
 // Returns the loop's exit code; a loop that does not end within five seconds returns -99.
 int RunLoop(const std::function<void()>& firstStep);
+
+// The states the window system tells a window it has given it, from the moment this is made
+// on: a compositor answers each state asked of it when it gets round to it, with the size it
+// gives; Qt's headless platform answers at once.
+class StateAnswers : public QObject {
+public:
+    explicit StateAnswers(QWidget* window);
+    void Forget() { answers.clear(); }
+    // Whether the last answer shows the window in the state (normal for Qt::WindowNoState); a
+    // window may stay maximised underneath full screen, as the protocols allow.
+    bool LastIs(Qt::WindowState state) const;
+    QString Told() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static Qt::WindowState ShownAs(Qt::WindowStates state);
+    QWindow* handle;
+    QList<Qt::WindowStates> answers;
+};
 
 // The program's zoom at a percent for as long as it lives; 100 % again afterwards.
 class ZoomAt {

@@ -241,61 +241,6 @@ QSize RestoredSize(const FixedWindow* window) {
     return wanted.boundedTo(window->screen()->availableGeometry().size() - frame);
 }
 
-// The states the window system tells a window it has given it, from the moment this is made
-// on: a compositor answers each state asked of it when it gets round to it, with the size it
-// gives; Qt's headless platform answers at once.
-class StateAnswers : public QObject {
-public:
-    explicit StateAnswers(QWidget* window)
-        : handle(window->windowHandle()) {
-        handle->installEventFilter(this);
-    }
-    void Forget() { answers.clear(); }
-    // Whether the last answer shows the window in the state (normal for Qt::WindowNoState); a
-    // window may stay maximised underneath full screen, as the protocols allow.
-    bool LastIs(Qt::WindowState state) const {
-        return !answers.isEmpty() && ShownAs(answers.last()) == state;
-    }
-    QString Told() const {
-        QStringList told;
-        for (Qt::WindowStates state : answers)
-            switch (ShownAs(state)) {
-            case Qt::WindowFullScreen:
-                told << QStringLiteral("full screen");
-                break;
-            case Qt::WindowMaximized:
-                told << QStringLiteral("maximised");
-                break;
-            case Qt::WindowMinimized:
-                told << QStringLiteral("minimised");
-                break;
-            default:
-                told << QStringLiteral("normal");
-                break;
-            }
-        return QStringLiteral("answered: ") +
-               (told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(", ")));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The platform's report, as against the window's own request, comes spontaneous.
-        if (watched == handle && event->type() == QEvent::WindowStateChange && event->spontaneous())
-            answers << handle->windowStates();
-        return false;
-    }
-
-private:
-    static Qt::WindowState ShownAs(Qt::WindowStates state) {
-        return state & Qt::WindowFullScreen  ? Qt::WindowFullScreen
-               : state & Qt::WindowMaximized ? Qt::WindowMaximized
-               : state & Qt::WindowMinimized ? Qt::WindowMinimized
-                                             : Qt::WindowNoState;
-    }
-    QWindow* handle;
-    QList<Qt::WindowStates> answers;
-};
-
 // The state answered and the window at the size that goes with it, as a line for a failure.
 QString StateAndSize(const StateAnswers& answers, const QWidget* window, QSize wanted) {
     return QStringLiteral("%1; %2×%3, not %4×%5")
