@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -114,6 +116,15 @@ void Type(QWidget* widget, const QString& text) {
     }
 }
 
+bool PutOnClipboard(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    return clipboard->text() == text || QTest::qWaitFor([&] {
+               clipboard->setText(text);
+               return clipboard->text() == text;
+           });
+}
+
 QWidget* WindowNamed(const QString& name) {
     for (QWidget* window : OpenWindows())
         if (window->objectName() == name)
@@ -128,6 +139,19 @@ int RunLoop(const std::function<void()>& firstStep) {
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
     guard.start(5000);
     return QCoreApplication::exec();
+}
+
+QString Restore(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window))
+        return QStringLiteral("the window was never shown");
+    StateAnswers answers(window);
+    window->showNormal();
+    // The tests' X server has no window manager: nobody answers, and the window is restored.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return {};
+    if (!QTest::qWaitFor([&answers] { return answers.LastIs(Qt::WindowNoState); }))
+        return answers.Told();
+    return {};
 }
 
 StateAnswers::StateAnswers(QWidget* window)

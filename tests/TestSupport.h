@@ -92,6 +92,11 @@ bool Trigger(const QWidget* window, const QString& actionName);
 // Types text key by key, as a keyboard with the right layout would, Greek letters included.
 void Type(QWidget* widget, const QString& text);
 
+// Puts text on the clipboard and tells whether it holds it. On Qt's windows platform the
+// clipboard is the session's, which another program may hold open a moment (under Wine, seen
+// right after a suite that pasted thousands of times): the text is put there again until it holds.
+bool PutOnClipboard(const QString& text);
+
 QWidget* WindowNamed(const QString& name);
 
 // Runs the program's event loop with the given first step, until something ends the loop.
@@ -118,6 +123,11 @@ private:
     QWindow* handle;
     QList<Qt::WindowStates> answers;
 };
+
+// Restores a maximised window, as its title bar would, and waits until the window system has
+// answered: a compositor forgets a restore asked for before it has shown the window, and a window
+// that takes another size before the answer breaks the protocol. Empty, or what was answered.
+QString Restore(QWidget* window);
 
 // The program's zoom at a percent for as long as it lives; 100 % again afterwards.
 class ZoomAt {

@@ -55,14 +55,9 @@ private slots:
     // Restored, the client area holds every control whole, with nothing to spare on the right
     // or at the bottom: the noble gases are not cut off.
     void restoredClientAreaJustHoldsEveryControl() {
-        // Maximised by the window system first: a restore asked for before a compositor has
-        // shown the window is lost; it answers the restore when it gets round to it.
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        StateAnswers answers(main);
-        main->showNormal();
-        WAIT_VERIFY2(answers.LastIs(Qt::WindowNoState) &&
-                         main->Client()->size() == main->ClientSize(),
-                     qPrintable(answers.Told()));
+        const QString restored = Restore(main);
+        QVERIFY2(restored.isEmpty(), qPrintable(restored));
+        WAIT_COMPARE(main->Client()->size(), main->ClientSize());
         const QRect area = main->Client()->rect();
         QRect reach;
         for (QWidget* control :

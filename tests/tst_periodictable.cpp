@@ -326,16 +326,10 @@ private slots:
         QCOMPARE(controls.size(), 118 + 25 + 3);
         for (QWidget* child : controls)
             before[child->objectName()] = child->geometry();
-        // Maximised by the window system first: a compositor configures a window before it shows
-        // it, and a restore asked for before that is lost.
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-        StateAnswers answers(form);
-        form->showNormal();
-        // A compositor answers the restore when it gets round to it; a maximised window that
-        // took another size before that would break the protocol.
-        WAIT_VERIFY2(answers.LastIs(Qt::WindowNoState) &&
-                         form->Client()->size() == form->ClientSize(),
-                     qPrintable(answers.Told()));
+        // Resized only once the compositor has answered the restore.
+        const QString restored = Restore(form);
+        QVERIFY2(restored.isEmpty(), qPrintable(restored));
+        WAIT_COMPARE(form->Client()->size(), form->ClientSize());
         form->resize(300, 200);
         QCoreApplication::processEvents();
         form->resize(1600, 1200);

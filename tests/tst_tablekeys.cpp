@@ -221,9 +221,12 @@ private slots:
 
     // Zoomed beyond the window, the layout scrolls the cell that the arrows reach into view.
     void arrowsScrollTheCellIntoView() {
-        ZoomAt zoom(400);
         Form01* main = ActiveMain(*session);
-        main->showNormal();
+        // Restored first: zoomed while the restore is still unanswered, the window would take
+        // its size while the compositor holds it maximised.
+        const QString restored = Restore(main);
+        QVERIFY2(restored.isEmpty(), qPrintable(restored));
+        ZoomAt zoom(400);
         Settle();
         auto* scroller = main->findChild<QScrollArea*>();
         QVERIFY(scroller);
