@@ -2,8 +2,6 @@
 #include "PupilSession.h"
 #include "QuestionBank.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 #include <random>
 
@@ -19,7 +17,8 @@ bool Paste(ExerciseWindow* window, const QString& text) {
     if (!box)
         return false;
     box->clear();
-    QGuiApplication::clipboard()->setText(text);
+    if (!PutOnClipboard(text))
+        return false;
     box->paste();
     return box->text() == text; // the box keeps every character, so the verdict sees them all
 }

@@ -16,9 +16,7 @@
 #include "PupilSession.h"
 #include "QuestionBank.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QTest>
 
 #include <rapidcheck.h>
@@ -950,9 +948,14 @@ struct EnterText : Step {
         if (empty) {
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(box, Qt::Key_Delete);
+        } else {
+            // The caret to the end first, as the pupil would put it. Where the window is active
+            // (Qt's windows platform) the box may hold a selection: a focused check button that
+            // hides passes the focus on to it as Tab would, and a line edit selects all then.
+            QTest::keyClick(box, Qt::Key_End);
         }
         if (paste) {
-            QGuiApplication::clipboard()->setText(text);
+            EXPECT(PutOnClipboard(text), "the clipboard did not take " << Shown(text));
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         } else {
             Type(box, text);

@@ -34,6 +34,8 @@ BrandingText "${APP_NAME} ${VERSION}"
 !define MULTIUSER_INIT_TEXT_ALLUSERSNOTPOSSIBLE "Ο λογαριασμός σας δεν έχει το δικαίωμα να εγκαταστήσει το ${APP_NAME} για όλους τους χρήστες του υπολογιστή."
 !include MultiUser.nsh
 !include MUI2.nsh
+!include LogicLib.nsh
+!include "AppUserModelId.nsh" ; makensis works in the script's folder
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -67,6 +69,59 @@ Function .onInit
     !insertmacro MULTIUSER_INIT
 FunctionEnd
 
+; A pinned shortcut and the program's windows share one taskbar button only when the shortcut
+; carries the id the running program gives itself (desktop/DesktopEntry.cpp); CreateShortcut
+; cannot set it. A failure costs only the grouping: the installation goes on.
+Function SetShortcutAppId
+    Exch $R0 ; the shortcut's path
+    Push $R1 ; "ok" once the id is saved in it
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    Push $5
+    Push $6
+    StrCpy $R1 ""
+    !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r0 ""
+    ${If} $0 P<> 0
+        ${IUnknown::QueryInterface} $0 '("${IID_IPersistFile}",.r1)'
+        ${If} $1 P<> 0
+            ${IPersistFile::Load} $1 '("$R0",${STGM_READWRITE}).r3'
+            ${If} $3 = 0
+                ${IUnknown::QueryInterface} $0 '("${IID_IPropertyStore}",.r2)'
+            ${Else}
+                StrCpy $2 0
+            ${EndIf}
+            ${If} $2 P<> 0
+                !insertmacro SetAppUserModelId $2 "${APP_ID}" r3
+                ${If} $3 = 0
+                    ${IPropertyStore::Commit} $2 '().r3'
+                ${EndIf}
+                ${If} $3 = 0
+                    ${IPersistFile::Save} $1 '("$R0",1).r3'
+                    ${IfThen} $3 = 0 ${|} StrCpy $R1 "ok" ${|}
+                ${EndIf}
+                ${IUnknown::Release} $2 ""
+            ${EndIf}
+            ${IUnknown::Release} $1 ""
+        ${EndIf}
+        ${IUnknown::Release} $0 ""
+    ${EndIf}
+    ${If} $R1 != "ok"
+        DetailPrint "$R0: AppUserModelID not set"
+    ${EndIf}
+    Pop $6
+    Pop $5
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
 Function un.onInit
     !insertmacro MULTIUSER_UNINIT
 FunctionEnd
@@ -74,9 +129,14 @@ FunctionEnd
 Section
     !insertmacro InstallFiles
     WriteUninstaller "$INSTDIR\uninstall.exe"
+    ; The shortcut starts the program in its folder (CreateShortcut takes the output folder,
+    ; which the file list left in platforms\).
+    SetOutPath "$INSTDIR"
     ; SetShellVarContext (MultiUser) makes this the all users' or the user's Start menu.
     CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\zartelio.exe" "" \
         "$INSTDIR\zartelio.exe" 0
+    Push "$SMPROGRAMS\${APP_NAME}.lnk"
+    Call SetShortcutAppId
     ; SHCTX: HKLM for all users, HKCU for one.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Smoke test of the Windows artefacts under Wine (after scripts/zartelio.sh windows), in a fresh
 # Wine prefix of its own: the zip's program answers --version with the project's version; the
-# installer, silent, installs for all users and for one user (Start-menu entry, uninstall
-# entry, files), and its uninstaller removes exactly that and keeps a file the user left.
+# installer, silent, installs for all users and for one user (Start-menu entry with the
+# program's AppUserModelID where Wine can tell, uninstall entry, files), and its uninstaller
+# removes exactly that and keeps a file the user left.
 set -euo pipefail
 
 cd "$(dirname "$0")/../.."
-scripts/install-missing.sh wine wine64 unzip
+scripts/install-missing.sh wine wine64 unzip g++-mingw-w64-x86-64-posix nsis
 
 out=build-windows
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/build/CMakeCache.txt")
@@ -26,6 +27,23 @@ fail() {
     exit 1
 }
 wineboot -i >/dev/null 2>&1
+# Reads a shortcut's AppUserModelID back through the shell, as the taskbar does.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static \
+    -o "$work/shortcut-app-id.exe" scripts/windows/shortcut-app-id.cpp -lole32 -luuid
+# The id the program gives its process (desktop/DesktopEntry.h), which the shortcut must carry.
+app_id=$(sed -n 's/.*Name() { return QStringLiteral("\([^"]*\)"); }.*/\1/p' desktop/DesktopEntry.h)
+[ -n "$app_id" ] || fail "no id in desktop/DesktopEntry.h"
+grep -q "^!define APP_ID \"$app_id\"\$" packaging/windows/zartelio.nsi ||
+    fail "the installer's APP_ID (packaging/windows/zartelio.nsi) is not the program's $app_id"
+# What the installer hands the shell for its shortcut, set by its own macro in a property store
+# that Wine keeps, and read back: the key, the type and the string.
+makensis -V1 -INPUTCHARSET UTF8 -WX -DAPP_ID="$app_id" -DOUTFILE="$work/app-id-check.exe" \
+    scripts/windows/app-id-check.nsi
+wine "$work/app-id-check.exe" || fail "app-id-check.exe exited with $?"
+answer=$(cat "$work/app-id-check.txt" 2>/dev/null || true)
+[ "$answer" = "0 31 $app_id" ] ||
+    fail "the installer's AppUserModelID read back as '$answer' (HRESULT, VARTYPE, value), not '0 31 $app_id'"
+echo "installer: the AppUserModelID it sets reads back as $app_id (VT_LPWSTR)"
 
 # --version answers before any window exists, so no display is needed.
 unzip -q "$zip" -d "$work/unpacked"
@@ -43,6 +61,24 @@ wait_gone() {
     done
     fail "$1 still there after uninstalling"
 }
+# Wine 8's shell links take IPropertyStore::SetValue and Commit without storing anything and
+# answer GetValue with E_NOTIMPL: there the id cannot be read back, which is said, not passed
+# over. Any other answer is checked.
+check_app_id() {
+    local mode=$1 link answer status=0
+    link=$(winepath -w "$2")
+    answer=$(wine "$work/shortcut-app-id.exe" "$link" 2>"$work/app-id.err" | tr -d '\r') ||
+        status=$?
+    if [ "$status" -ne 0 ] && grep -q 'GetValue(PKEY_AppUserModel_ID): HRESULT 0x80004001' \
+        "$work/app-id.err"; then
+        echo "$mode: the shortcut's AppUserModelID is untestable under this Wine" \
+            "(IPropertyStore::GetValue of a shell link: E_NOTIMPL)"
+        return 0
+    fi
+    [ "$status" -eq 0 ] || fail "$mode: shortcut's AppUserModelID: $(tr -d '\r' <"$work/app-id.err")"
+    [ "$answer" = "$app_id" ] || fail "$mode: the shortcut's AppUserModelID is '$answer', not $app_id"
+    echo "$mode: the shortcut's AppUserModelID is $answer"
+}
 check_mode() {
     local mode=$1 hive=$2 folder=$3 menu=$4
     wine "$setup" /S "/$mode" || fail "$mode: installer exited with $?"
@@ -50,6 +86,7 @@ check_mode() {
         fail "$mode: program not in $folder"
     fi
     [ -f "$menu/Ζαρτέλιο.lnk" ] || fail "$mode: no Start-menu entry in $menu"
+    check_app_id "$mode" "$menu/Ζαρτέλιο.lnk"
     local uninstall
     uninstall=$(wine reg query "$hive\\$key" /v QuietUninstallString | tr -d '\r' |
         sed -n 's/.*REG_SZ *//p')

@@ -11,6 +11,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")/../.."
 packages=(wine wine64 xvfb x11-utils imagemagick fonts-liberation python3 unzip)
+packages+=(librapidcheck-dev) # names the version of RapidCheck cross-built for tst_random_sessions
 scripts/install-missing.sh "${packages[@]}"
 
 summary=()
@@ -72,12 +73,18 @@ out=build-windows
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/build/CMakeCache.txt")
 cache=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
 qt=$(scripts/windows/build-qt.sh "$cache" 2>/dev/null | tail -n 1)
+build_rapidcheck() {
+    rapidcheck=$(scripts/windows/build-rapidcheck.sh "$cache" | tail -n 1)
+}
+step "build: RapidCheck for Windows, once (scripts/windows/build-rapidcheck.sh)" build_rapidcheck
 tests=$out/tests
 build_tests() {
-    # The suites run through Wine: CTest starts each under wine-run.sh.
+    # The suites run through Wine: CTest starts each under wine-run.sh. A suite whose tool is
+    # missing stops the build: the pass runs the suites it finds and would not miss one.
     cmake -S . -B "$tests" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR=ON -DZARTELIO_TESTS=ON -DZARTELIO_BENCH=OFF \
+        -DZARTELIO_REQUIRE_TEST_TOOLS=ON -Drapidcheck_DIR="$rapidcheck/share/rapidcheck/cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/windows/wine-run.sh" >/dev/null || return
     cmake --build "$tests" --parallel
 }
