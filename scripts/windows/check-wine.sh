@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Smoke test of the Windows artefacts under Wine (after scripts/zartelio.sh windows), in a fresh
-# Wine prefix of its own: the zip's program answers --version with the project's version; the
-# installer, silent, installs for all users and for one user (Start-menu entry with the
-# program's AppUserModelID where Wine can tell, uninstall entry, files), and its uninstaller
-# removes exactly that and keeps a file the user left.
+# Wine prefix of its own: the zip's program answers --version with the project's version, and
+# --help and a wrong option as on Linux; the installer, silent, installs for all users and for
+# one user (Start-menu entry with the program's AppUserModelID where Wine can tell, uninstall
+# entry, files), and its uninstaller removes exactly that and keeps a file the user left.
 set -euo pipefail
 
 cd "$(dirname "$0")/../.."
@@ -50,6 +50,22 @@ unzip -q "$zip" -d "$work/unpacked"
 answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --version | tr -d '\r' | head -n 1)
 [ "$answer" = "zartelio (Ζαρτέλιο) $version" ] || fail "zip: --version answered '$answer'"
 echo "zip: $answer"
+# --help and a wrong option as on Linux: the help on standard output and 0; the error and the
+# hint on standard error and 2.
+status=0
+answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --help | tr -d '\r') || status=$?
+[ "$status" -eq 0 ] || fail "zip: --help exited with $status"
+[ "$(echo "$answer" | head -n 1)" = "Χρήση: zartelio [ΕΠΙΛΟΓΗ]..." ] ||
+    fail "zip: --help answered '$answer'"
+echo "$answer" | grep -q -- '--zoom=ΠΟΣΟΣΤΟ' || fail "zip: --help lists no --zoom: '$answer'"
+status=0
+answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --bogus 2>&1 >/dev/null |
+    tr -d '\r') || status=$?
+[ "$status" -eq 2 ] || fail "zip: a wrong option exited with $status, not 2"
+[ "$answer" = "zartelio: άγνωστη επιλογή «--bogus»
+Δοκιμάστε «zartelio --help» για περισσότερες πληροφορίες." ] ||
+    fail "zip: a wrong option answered '$answer'"
+echo "zip: --help and a wrong option answer as on Linux"
 
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\org.zartelio.Zartelio'
 drive=$WINEPREFIX/drive_c
