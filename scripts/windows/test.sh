@@ -147,6 +147,12 @@ prepare_prefix() {
     # The theme's colours are read when the prefix's wineserver starts: a new one for the rest.
     wineserver -k
     wineserver -w
+    # Started here, with no suite's output for them to inherit: the wineserver (kept until the
+    # end) and Wine's own processes. Started by the first suite instead, they would hold its
+    # output open as long as they run, and CTest would wait for it until its time-out, long
+    # after the suite had ended.
+    wineserver -p </dev/null >/dev/null 2>&1 || return
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || return
 }
 step "Wine: a prefix of its own ($WINEPREFIX)" prepare_prefix
 
