@@ -23,7 +23,7 @@ if [ $# -lt 2 ] || { [ "$mode" != wayland ] && [ "$mode" != x11 ]; }; then
     exit 2
 fi
 shift
-tools=(Xvfb xdotool dbus-run-session)
+tools=(Xvfb xdotool dbus-daemon)
 [ "$mode" = wayland ] && tools+=(weston)
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
@@ -38,10 +38,11 @@ work=$(mktemp -d /tmp/zartelio-weston-XXXXXX)
 chmod 700 "$work"
 xvfb_pid=
 weston_pid=
+bus_pid=
 finish() {
     # Only what this script started, by its id; a failure here must not skip the rest.
     set +e
-    stop_processes weston="$weston_pid" Xvfb="$xvfb_pid"
+    stop_processes weston="$weston_pid" dbus-daemon="$bus_pid" Xvfb="$xvfb_pid"
     rm -rf "$work"
 }
 trap finish EXIT
@@ -54,9 +55,27 @@ start_xvfb 1600x1024 "$work" || exit 1
 export XDG_RUNTIME_DIR="$work"
 xdotool mousemove 1599 1023
 
+# The session bus, started with no output to hand on: the services it starts for the command
+# (the accessibility bus) would inherit the command's output, and one that outlived the command
+# would keep CTest waiting for it until the time-out.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" </dev/null \
+    >/dev/null 2>&1 &
+bus_pid=$!
+for _ in $(seq 300); do
+    [ -s "$work/bus" ] && break
+    kill -0 "$bus_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/bus" ]; then
+    echo "FAIL: dbus-daemon did not start" >&2
+    exit 1
+fi
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
 if [ "$mode" = x11 ]; then
     status=0
-    QT_QPA_PLATFORM=xcb dbus-run-session -- "$@" || status=$?
+    QT_QPA_PLATFORM=xcb "$@" || status=$?
     exit "$status"
 fi
 
@@ -106,7 +125,7 @@ output=$(timeout 30 xdotool search --sync --class "Weston Compositor" | head -n1
 xdotool windowfocus --sync "$output"
 
 status=0
-WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland dbus-run-session -- "$@" || status=$?
+WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@" || status=$?
 # Where a run that hangs hangs: before this line, in the command or its bus; after it, here.
 echo "desktop.sh: the command ended with status $status" >&2
 if [ -s "$work/drops" ]; then
