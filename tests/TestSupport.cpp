@@ -116,6 +116,11 @@ void Type(QWidget* widget, const QString& text) {
     }
 }
 
+QPointingDevice* TouchScreen() {
+    static QPointingDevice* const device = QTest::createTouchDevice();
+    return device;
+}
+
 bool PutOnClipboard(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(text);

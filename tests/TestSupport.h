@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <functional>
 
+class QPointingDevice;
+
 // As Qt's QTRY_ macros: the event loop runs until the condition holds (Qt's five seconds at
 // most), then the check tells what was seen. Built on QTest::qWaitFor because from Qt 6.7 on the
 // QTRY_ macros narrow their time-out to int inside the macro, which -Wconversion rejects.
@@ -91,6 +93,9 @@ bool Trigger(const QWidget* window, const QString& actionName);
 
 // Types text key by key, as a keyboard with the right layout would, Greek letters included.
 void Type(QWidget* widget, const QString& text);
+
+// The touch screen of the finger tests, one device for all of them as a real screen is.
+QPointingDevice* TouchScreen();
 
 // Puts text on the clipboard and tells whether it holds it. On Qt's windows platform the
 // clipboard is the session's, which another program may hold open a moment (under Wine, seen

@@ -25,11 +25,6 @@ void DesktopSets(int flashTime) {
     QApplication::setCursorFlashTime(flashTime);
 }
 
-QPointingDevice* TouchScreen() {
-    static QPointingDevice* const device = QTest::createTouchDevice();
-    return device;
-}
-
 #if QT_CONFIG(tabletevent)
 const QPointingDevice* Stylus() {
     static const QPointingDevice device(

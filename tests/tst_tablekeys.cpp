@@ -75,12 +75,6 @@ int RunOf(const QImage& image, QPoint at, QRgb colour) {
     return run;
 }
 
-// The touch screen of every finger test, one device as a real screen is.
-QPointingDevice* Finger() {
-    static QPointingDevice* const finger = QTest::createTouchDevice();
-    return finger;
-}
-
 // The pen of a graphics tablet or an interactive whiteboard, as the window system announces one.
 // The xcb and wayland plugins hand its events to Qt and leave it to Qt to make the mouse's of
 // those that no control takes; the headless plugin, which has no pen of its own, is told to do
@@ -305,7 +299,7 @@ private slots:
         QFETCH(bool, byFinger);
         Form01* main = ActiveMain(*session);
         QPushButton* cell = Cell(main, 26);
-        QPointingDevice* finger = Finger();
+        QPointingDevice* finger = TouchScreen();
         QWindow* window = main->windowHandle();
         const QPoint at = cell->mapTo(main, cell->rect().center());
         if (byFinger)
@@ -457,7 +451,7 @@ private slots:
             // Less room above it than any tooltip's height.
             QVERIFY(tapped->mapToGlobal(QPoint()).y() - main->screen()->geometry().top() < 8);
         }
-        QPointingDevice* finger = Finger();
+        QPointingDevice* finger = TouchScreen();
         QWindow* window = main->windowHandle();
         const QPoint at = tapped->mapTo(main, tapped->rect().center());
         QTest::touchEvent(window, finger).press(0, at, window);

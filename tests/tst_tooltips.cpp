@@ -223,7 +223,7 @@ private slots:
         }
         // The finger rests on the cell while the screen is looked at: lifted, the name stays
         // a few seconds only, which a busy machine may spend before the picture is taken.
-        static QPointingDevice* finger = QTest::createTouchDevice();
+        QPointingDevice* finger = TouchScreen();
         const QPoint at = target->mapTo(main, target->rect().center());
         const bool byFinger = how == QLatin1String("finger");
         if (byFinger)
