@@ -42,8 +42,42 @@ const QPointingDevice* Touchpad() {
     return &device;
 }
 
+// The pupil's hands stay off the machine in these tests: input the window system sends on its
+// own would wake the caret whenever it came (Wine hands the program its activation, which counts
+// as the pupil coming back, late on a busy machine, in the middle of a row). Only the test's own
+// input, also what it sends through the window system, reaches the program meanwhile.
+class HandsOff : public QObject {
+public:
+    // Installed after the program's filters have settled, so asked before its caret's.
+    HandsOff() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        qApp->installEventFilter(this);
+    }
+    ~HandsOff() override { qApp->removeEventFilter(this); }
+
+    // The test's own input, for as long as it lives.
+    class TestInput {
+    public:
+        TestInput() { ++active; }
+        ~TestInput() { --active; }
+        TestInput(const TestInput&) = delete;
+        TestInput& operator=(const TestInput&) = delete;
+    };
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return active == 0 && event->spontaneous() &&
+               (event->isInputEvent() || event->type() == QEvent::InputMethod ||
+                event->type() == QEvent::ApplicationStateChange);
+    }
+
+private:
+    static inline int active = 0;
+};
+
 // One event of the named kind for the widget, as the window system would deliver it.
 void Deliver(QWidget* widget, const QString& kind) {
+    const HandsOff::TestInput own;
     const QPointF at(5, 5);
     const QPointF global = widget->mapToGlobal(at.toPoint());
     const auto send = [widget](QEvent&& event) { QCoreApplication::sendEvent(widget, &event); };
@@ -195,9 +229,11 @@ private slots:
     void init() {
         SessionTest::init();
         QVERIFY(session->Main());
+        handsOff = std::make_unique<HandsOff>();
         CaretBlink::SetIdleInterval(Interval);
     }
     void cleanup() {
+        handsOff.reset();
         scratch.reset();
         CaretBlink::SetIdleInterval(CaretBlink::DefaultIdleMilliseconds);
         DesktopSets(-1);                                         // the platform's own value again
@@ -339,6 +375,7 @@ private slots:
         QWidget* window = session->Main();
         QLineEdit* edit = Find<QComboBox>(window, QStringLiteral("Combo1"))->lineEdit();
         if (kind >= 0) {
+            const HandsOff::TestInput own; // the pupil's choice in the menu
             window = session->Open(kind);
             QVERIFY(window);
             edit = Find<QLineEdit>(window, QStringLiteral("Text1"));
@@ -364,7 +401,10 @@ private slots:
         QVERIFY(CaretArea(edit) == looks.shown);
 
         QWindow* handle = window->windowHandle();
-        QTest::keyClick(handle, Qt::Key_Shift);
+        {
+            const HandsOff::TestInput own;
+            QTest::keyClick(handle, Qt::Key_Shift);
+        }
         QVERIFY(!CaretBlink::IsResting());
         const BlinkCost again = watch.Blinks(2);
         QVERIFY2(again.timerEvents >= 2, qPrintable(QString::number(again.timerEvents)));
@@ -387,6 +427,7 @@ private:
         return scratch.get();
     }
 
+    std::unique_ptr<HandsOff> handsOff;
     std::unique_ptr<QWidget> scratch;
     int platformFlashTime = 0;
 };

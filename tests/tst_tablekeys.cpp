@@ -4,6 +4,7 @@
 #include "PupilSession.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -16,6 +17,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #ifdef ZARTELIO_PEN_EVENTS
 #include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -437,6 +439,15 @@ private slots:
     void aTapShowsTheNameClearOfTheFinger() {
         QFETCH(int, cell);
         QFETCH(bool, atTheTopEdge);
+        // Puts the pointer there for the row, and back where it was after it.
+        struct PointerPut {
+            explicit PointerPut(QPoint at) { QCursor::setPos(at); }
+            ~PointerPut() { QCursor::setPos(before); }
+            PointerPut(const PointerPut&) = delete;
+            PointerPut& operator=(const PointerPut&) = delete;
+            const QPoint before = QCursor::pos();
+        };
+        std::optional<PointerPut> pointerPut;
         Form01* main = ActiveMain(*session);
         QPushButton* tapped = Cell(main, cell);
         if (atTheTopEdge) {
@@ -450,6 +461,11 @@ private slots:
             Settle();
             // Less room above it than any tooltip's height.
             QVERIFY(tapped->mapToGlobal(QPoint()).y() - main->screen()->geometry().top() < 8);
+            // The pointer where the finger touches, as Windows puts it, and known there before
+            // the tap: the window moved away from under it, and the window system's word that
+            // it left could come while the finger rests, and Qt hides a tooltip on a leave.
+            pointerPut.emplace(tapped->mapToGlobal(tapped->rect().center()));
+            WAIT_VERIFY(tapped->underMouse());
         }
         QPointingDevice* finger = TouchScreen();
         QWindow* window = main->windowHandle();
