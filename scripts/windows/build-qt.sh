@@ -27,28 +27,9 @@ fi
 
 work=$cache/qt-$upstream-mingw64-work
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-
-# A private apt configuration with deb-src lines for the Debian mirrors the machine already
-# uses: /etc/apt, the machine's package lists and its apt cache stay as they are.
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-options=""
-[ -r "$keyring" ] && options="[signed-by=$keyring] "
-# shellcheck disable=SC2016 # $(FIELD) are apt's placeholders, not the shell's
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-    'Identifier: Packages' 'Origin: Debian' | sort -u |
-    while read -r uri release component; do
-        echo "deb-src $options$uri $release $component"
-    done >"$work/apt/sources.list"
-if [ ! -s "$work/apt/sources.list" ]; then
-    echo "no Debian mirror among apt's package lists (run apt-get update first)" >&2
-    exit 1
-fi
-apt_private=(-o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
-    -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache")
-# As root apt would hand the download to its _apt user, who cannot write to a root's cache.
-[ "$(id -u)" -eq 0 ] && apt_private+=(-o APT::Sandbox::User=root)
-apt-get "${apt_private[@]}" update
+# shellcheck source=private-apt.sh
+. "$here/private-apt.sh"
+private_apt "$work"
 (cd "$work" && apt-get "${apt_private[@]}" source "qt6-base=$source_version")
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
