@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "Manual.h"
 #include "ProgramInfo.h"
 #include "Zoom.h"
 
@@ -134,7 +135,8 @@ QString CommandLine::HelpText() {
         text += QStringLiteral("  %1  %2\n")
                     .arg(columns[static_cast<qsizetype>(i)].leftJustified(width),
                          QString::fromUtf8(Options[i].Description));
-    text += QStringLiteral("\nΤεκμηρίωση: man %1\n").arg(ProgramName);
+    if (const QString manual = Manual::Command(ProgramName); !manual.isEmpty())
+        text += QStringLiteral("\nΤεκμηρίωση: %1\n").arg(manual);
     return text;
 }
 

@@ -58,6 +58,8 @@ answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --help | tr -d '\r
 [ "$(echo "$answer" | head -n 1)" = "Χρήση: zartelio [ΕΠΙΛΟΓΗ]..." ] ||
     fail "zip: --help answered '$answer'"
 echo "$answer" | grep -q -- '--zoom=ΠΟΣΟΣΤΟ' || fail "zip: --help lists no --zoom: '$answer'"
+# Windows has no man to read a manual with.
+if echo "$answer" | grep -q -w man; then fail "zip: --help sends to man: '$answer'"; fi
 status=0
 answer=$(wine "$work/unpacked/zartelio-$version/zartelio.exe" --bogus 2>&1 >/dev/null |
     tr -d '\r') || status=$?
