@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <optional>
 
 // The caret rests, shown, after a stretch without input and blinks again at the desktop's rate
 // with the next one; a desktop that does not blink is never made to. The stretch is shortened
@@ -44,16 +45,14 @@ const QPointingDevice* Touchpad() {
 
 // The pupil's hands stay off the machine in these tests: input the window system sends on its
 // own would wake the caret whenever it came (Wine hands the program its activation, which counts
-// as the pupil coming back, late on a busy machine, in the middle of a row). Only the test's own
-// input, also what it sends through the window system, reaches the program meanwhile.
-class HandsOff : public QObject {
+// as the pupil coming back, late on a busy machine, in the middle of a row). While one lives,
+// only the test's own input, also what it sends through the window system, reaches the program.
+class HandsOff {
 public:
-    // Installed after the program's filters have settled, so asked before its caret's.
-    HandsOff() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        qApp->installEventFilter(this);
-    }
-    ~HandsOff() override { qApp->removeEventFilter(this); }
+    HandsOff() { keeping = true; }
+    ~HandsOff() { keeping = false; }
+    HandsOff(const HandsOff&) = delete;
+    HandsOff& operator=(const HandsOff&) = delete;
 
     // The test's own input, for as long as it lives.
     class TestInput {
@@ -64,15 +63,25 @@ public:
         TestInput& operator=(const TestInput&) = delete;
     };
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return active == 0 && event->spontaneous() &&
+    static bool Keeps(const QEvent* event) {
+        return keeping && active == 0 && event->spontaneous() &&
                (event->isInputEvent() || event->type() == QEvent::InputMethod ||
                 event->type() == QEvent::ApplicationStateChange);
     }
 
 private:
+    static inline bool keeping = false;
     static inline int active = 0;
+};
+
+// Keeps it before any event filter sees it: an application's filters are asked newest first,
+// and the caret's moves itself to the front whenever Qt gives the application a new child.
+class HandsOffApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        return HandsOff::Keeps(event) || QApplication::notify(receiver, event);
+    }
 };
 
 // One event of the named kind for the widget, as the window system would deliver it.
@@ -229,7 +238,7 @@ private slots:
     void init() {
         SessionTest::init();
         QVERIFY(session->Main());
-        handsOff = std::make_unique<HandsOff>();
+        handsOff.emplace();
         CaretBlink::SetIdleInterval(Interval);
     }
     void cleanup() {
@@ -427,10 +436,15 @@ private:
         return scratch.get();
     }
 
-    std::unique_ptr<HandsOff> handsOff;
+    std::optional<HandsOff> handsOff;
     std::unique_ptr<QWidget> scratch;
     int platformFlashTime = 0;
 };
 
-QTEST_MAIN(TestCaret)
+int main(int argc, char* argv[]) {
+    HandsOffApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN
+    TestCaret test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_caret.moc"
