@@ -123,11 +123,10 @@ QPointingDevice* TouchScreen() {
 
 bool PutOnClipboard(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->setText(text);
-    return clipboard->text() == text || QTest::qWaitFor([&] {
-               clipboard->setText(text);
-               return clipboard->text() == text;
-           });
+    return QTest::qWaitFor([&] { // tries at once, then as the event loop comes round
+        clipboard->setText(text);
+        return clipboard->text() == text;
+    });
 }
 
 QWidget* WindowNamed(const QString& name) {

@@ -32,8 +32,8 @@ for tool in "${tools[@]}"; do
     fi
 done
 
-# shellcheck source=../../scripts/stop.sh
-. "$(dirname "$0")/../../scripts/stop.sh"
+# shellcheck source=../../scripts/processes.sh
+. "$(dirname "$0")/../../scripts/processes.sh"
 work=$(mktemp -d /tmp/zartelio-weston-XXXXXX)
 chmod 700 "$work"
 xvfb_pid=
@@ -61,15 +61,7 @@ xdotool mousemove 1599 1023
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" </dev/null \
     >/dev/null 2>&1 &
 bus_pid=$!
-for _ in $(seq 300); do
-    [ -s "$work/bus" ] && break
-    kill -0 "$bus_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/bus" ]; then
-    echo "FAIL: dbus-daemon did not start" >&2
-    exit 1
-fi
+process_started dbus-daemon "$bus_pid" -s "$work/bus" || exit 1
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -108,13 +100,7 @@ fi
 "${guard[@]}" weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
     --config="$work/weston.ini" --log="$work/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
-for _ in $(seq 300); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-    echo "FAIL: weston did not start" >&2
+if ! process_started weston "$weston_pid" -S "$XDG_RUNTIME_DIR/$socket"; then
     cat "$work/weston.log" >&2 || true
     exit 1
 fi
