@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <emscripten/val.h>
 
 namespace {
@@ -35,6 +37,16 @@ void WebPage::FitToPage(QSize layoutPixels, int cellPixels) {
     const double scale = std::clamp(fit, FingerPixels / cellPixels, 1.0);
     if (scale < 1.0)
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'f', 4));
+    // Qt's screen is the page's #screen: never smaller than the window, so that upright, or
+    // on a page smaller still, the window keeps its size and the page pans.
+    const emscripten::val style = emscripten::val::global("document")["documentElement"]["style"];
+    const auto setPixels = [&](const char* property, double pixels) {
+        style.call<void>("setProperty", std::string(property),
+                         std::to_string(int(std::ceil(pixels))) + "px");
+    };
+    setPixels("--zartelio-min-width", layoutPixels.width() * scale + frameWidth);
+    setPixels("--zartelio-min-height",
+              (layoutPixels.height() + MenuBarPixels) * scale + frameHeight);
 }
 
 void WebPage::Join() {

@@ -87,6 +87,15 @@ cmake -S "$src" -B "$work/build" -G Ninja \
 cmake --build "$work/build" --parallel "${ZARTELIO_JOBS:-8}"
 cmake --install "$work/build"
 
+# The licences of what the page carries from Qt's source, for the site's licences page.
+mkdir -p "$prefix/licences"
+for licence in LGPL-3.0-only FTL MIT MIT-open-group Libpng libpng-2.0 Zlib BSD-2-Clause \
+    BSD-3-Clause Unicode-3.0 Apache-2.0 Bitstream-Vera \
+    LicenseRef-BSD-3-Clause-with-PCRE2-Binary-Like-Packages-Exception; do
+    cp "$src/LICENSES/$licence.txt" "$prefix/licences/"
+done
+echo "$source_version" >"$prefix/licences/qt6-base-source-version"
+
 # The source and build trees take gigabytes; the installed Qt is what later runs use.
 echo "$stamp" >"$prefix/.zartelio-complete"
 rm -rf "$work"
