@@ -51,7 +51,7 @@ void MessageBox::Show(QWidget* over, const QString& text, const std::function<vo
                              if (then)
                                  then();
                          });
-        box->open();
+        box->show(); // not open(), which would make it modal over its own window only
         return;
     }
     // On the heap and guarded: the parent may go while the nested loop runs, taking the box along.

@@ -83,9 +83,12 @@ private slots:
         window->show();
         int runs = 0;
         bool ranBeforeOk = false;
+        Qt::WindowModality modality = Qt::NonModal;
         ModalCloser closer;
         closer.beforeOk = [&] {
             ranBeforeOk = runs > 0;
+            // Over the whole program, as on the desktop: no other window takes input meanwhile.
+            modality = QApplication::activeModalWidget()->windowModality();
             if (windowGoes)
                 delete window;
         };
@@ -94,6 +97,7 @@ private slots:
         RunDeferredDeletes();
         MessageBox::WaitWithoutNestedLoop(wayBefore);
         QVERIFY(!ranBeforeOk);
+        QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(runs, windowGoes ? 0 : 1);
         if (!windowGoes)
             delete window;
