@@ -8,13 +8,13 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <emscripten/val.h>
+#include <string>
 
 namespace {
 // What Qt's wasm platform puts around a window's client area, in CSS pixels: the frame's
 // border on every side, the title bar, and the menu bar at 100 % in the page's menu font.
-constexpr int BorderPixels = 4, TitleBarPixels = 22, MenuBarPixels = 21;
+constexpr int BorderPixels = 4, TitleBarPixels = 22, MenuBarPixels = 25;
 constexpr double FingerPixels = 24;
 } // namespace
 
@@ -53,8 +53,8 @@ void WebPage::Join() {
     // Arial, which every window asks for, is the page's own cut of Liberation Sans: the same
     // metrics, so every text fits as on the desktop. Qt's wasm platform brings DejaVu Sans only.
     QString family;
-    for (const char* file : {":/webfonts/ZartelioSans-Regular.ttf",
-                             ":/webfonts/ZartelioSans-Italic.ttf"}) {
+    for (const char* file :
+         {":/webfonts/ZartelioSans-Regular.ttf", ":/webfonts/ZartelioSans-Italic.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id >= 0 && family.isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).value(0);
