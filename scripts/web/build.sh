@@ -31,7 +31,8 @@ packages+=(zip base-files) # the zip; the licence texts
 scripts/install-missing.sh "${packages[@]}"
 
 cache=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
-qt=$(scripts/web/build-qt.sh "$cache" | tail -n 1)
+# Its progress on the terminal, its last line (the prefix) here.
+qt=$(scripts/web/build-qt.sh "$cache" | tee /dev/stderr | tail -n 1)
 export EMSDK=$qt/emsdk
 
 out=build-web
