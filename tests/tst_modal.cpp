@@ -50,7 +50,7 @@ private slots:
             blankedUnderBox = PupilSession::LabelText(lesson, "Label5");
         };
         PUPIL(PupilSession::AnswerRight(lesson)); // question 10: the checkpoint
-        QTRY_VERIFY(closer.Fired());
+        QVERIFY(QTest::qWaitFor([&] { return closer.Fired(); }));
         QCOMPARE(closer.text, said::Restart5);
         QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
         QVERIFY(closer.transientForParent);
@@ -93,7 +93,7 @@ private slots:
         QStringList openUnderBox;
         closer.beforeOk = [&] { openUnderBox = OpenWindowNames(); };
         session->Open(kind);
-        QTRY_VERIFY(closer.Fired());
+        QVERIFY(QTest::qWaitFor([&] { return closer.Fired(); }));
         QCOMPARE(closer.text, text);
         QCOMPARE(closer.parentWindow, over);
         QVERIFY(closer.transientForParent);
@@ -109,7 +109,7 @@ private slots:
         QStringList underBox;
         closer.beforeOk = [&] { underBox = PupilSession::VisibleButtons(lesson); };
         PUPIL(PupilSession::AnswerRight(lesson));
-        QTRY_VERIFY(closer.Fired());
+        QVERIFY(QTest::qWaitFor([&] { return closer.Fired(); }));
         QCOMPARE(closer.text, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  100%"));
         QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
         QCOMPARE(underBox, QStringList{"Command35"});
@@ -132,7 +132,7 @@ private slots:
         closer.beforeOk = [&] { openUnderMessage = session->program.Find<Form4>() != nullptr; };
         QPointer<ExerciseWindow> guard = test;
         PUPIL(PupilSession::TickTimer(test));
-        QTRY_VERIFY(closer.Fired());
+        QVERIFY(QTest::qWaitFor([&] { return closer.Fired(); }));
         QCOMPARE(closer.text, said::Final + "93%");
         QCOMPARE(closer.parentWindow, QStringLiteral("Form4"));
         QVERIFY(openUnderMessage);

@@ -93,7 +93,7 @@ private slots:
                 delete window;
         };
         MessageBox::Show(window, QStringLiteral("x"), [&] { ++runs; });
-        QTRY_VERIFY(closer.Fired());
+        QVERIFY(QTest::qWaitFor([&] { return closer.Fired(); }));
         RunDeferredDeletes();
         MessageBox::WaitWithoutNestedLoop(wayBefore);
         QVERIFY(!ranBeforeOk);
