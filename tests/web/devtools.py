@@ -243,6 +243,7 @@ class Browser:
         self._listeners = []
         self._changed = threading.Condition()
         self._closed = False
+        self.pages = []
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
 
@@ -341,6 +342,7 @@ class Browser:
         session = self.send("Target.attachToTarget",
                             {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, target, session)
+        self.pages.append(page)
         if url != "about:blank":
             page.navigate(url)
         return page
@@ -426,7 +428,8 @@ class Page:
         self.browser.wait_event("Page.loadEventFired", session=self.session, since=since)
 
     def screenshot(self):
-        data = self.send("Page.captureScreenshot", {"format": "png"})["data"]
+        data = self.send("Page.captureScreenshot", {"format": "png",
+                                                    "optimizeForSpeed": True})["data"]
         return decode_png(base64.b64decode(data))
 
     def save_screenshot(self, path):
