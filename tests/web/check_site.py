@@ -506,16 +506,21 @@ def check_lesson(run, by):
 
 def check_phone(run, width, height):
     """A phone held sideways shows the whole main window with no scrolling, every cell at
-    least 24 CSS px wide; held upright the window keeps that size and the page pans to it."""
+    least 24 CSS px wide; held upright the window keeps that size and a swipe along the strip
+    below it pans the page."""
     with run.browser() as browser:
         tab = Tab(browser, width=width, height=height, scale_factor=2, mobile=True, touch=True)
+        tab.whole_page = True  # upright, the window reaches beyond the page's width
         tab.open(run.server.url)
         layout, _ = tab.wait_for_table()
+        faults = []
         narrowest = min(program.pixels(c.width, layout.scale) / tab.scale_factor
                         for c in program.cells())
         if narrowest < FINGER - 0.5:
-            raise Failed("the narrowest cell is %.1f CSS px wide, less than %d"
-                         % (narrowest, FINGER))
+            narrow = [c.caption for c in program.cells()
+                      if program.pixels(c.width, layout.scale) / tab.scale_factor < FINGER - 0.5]
+            faults.append("cells narrower than %d CSS px: %s, %.1f px" % (
+                FINGER, ", ".join(narrow), narrowest))
         sizes = tab.page.evaluate(
             "({iw: innerWidth, ih: innerHeight, sw: document.documentElement.scrollWidth,"
             " sh: document.documentElement.scrollHeight})")
@@ -524,13 +529,29 @@ def check_phone(run, width, height):
             ".map(r => [r.left, r.top, r.right, r.bottom]))[0]" % ALL)
         if width > height:
             if sizes["sw"] > sizes["iw"] or sizes["sh"] > sizes["ih"]:
-                raise Failed("the page scrolls: %s" % sizes)
+                faults.append("the page scrolls: %s" % sizes)
             if frame[0] < 0 or frame[1] < 0 or frame[2] > width + 0.5 or frame[3] > height + 0.5:
-                raise Failed("the main window %s is not inside the %d×%d page" % (frame, width,
-                                                                                 height))
-        elif sizes["sw"] + 0.5 < frame[2]:
-            raise Failed("upright the page does not pan to the window's right edge: %s, "
-                         "window %s" % (sizes, frame))
+                faults.append("the main window %s is not inside the %d×%d page" % (
+                    frame, width, height))
+        else:
+            if sizes["sw"] + 0.5 < frame[2]:
+                faults.append("upright the page does not reach the window's right edge: %s, "
+                              "window %s" % (sizes, frame))
+            # A finger swiping along the strip below the window pans the page; where the
+            # window reaches the page's bottom, along the free green at its bottom.
+            strip = frame[3] < height - FINGER
+            y = (frame[3] + height) / 2 if strip else height - FINGER
+            tab.page.swipe(width * 3 / 4, y, width / 4, y)
+            with contextlib.suppress(Failed):
+                wait_for(lambda: tab.page.evaluate("scrollX") > 0, "the page to pan",
+                         timeout=5)
+            sizes["panned"] = tab.page.evaluate("scrollX")
+            if sizes["panned"] <= 0:
+                faults.append("a swipe %s does not pan the page" % (
+                    "along the strip below the window" if strip else
+                    "at the bottom of the window, which fills the page's height"))
+        if faults:
+            raise Failed("; ".join(faults))
         errors_of(tab)
         return "narrowest cell %.1f CSS px, page %s" % (narrowest, sizes)
 
@@ -567,65 +588,116 @@ def check_offline(run):
         server.stop()
 
 
+def _words(text):
+    return " ".join((text or "").split())
+
+
 def check_accessibility(run):
-    """With Qt's screen reader support switched on, the browser's accessibility tree holds
-    the 118 cells, each named by its symbol and described by its Greek name, the chooser and
-    "Εύρεση"; in the multiple-choice lesson its question, the six options of the first
-    question, "Έλεγχος" and the counters; in the symbol lesson the answer box. Prints what it
-    does not find of the rest."""
+    """With Qt's screen reader support switched on (its "Enable Screen Reader" button, pressed
+    through the tree), the browser's accessibility tree holds what a blind pupil needs: the 118
+    cells, each named by its symbol and described by its Greek name, the chooser with its four
+    entries and "Εύρεση"; in the multiple-choice lesson the question, the six options named by
+    their symbols, "Έλεγχος" and the counters; in the symbol lesson the answer box named by the
+    question, after the keyboard notice's text and its OK. Every control stands inside its
+    window. Fails naming everything that is not there."""
     with run.browser() as browser:
         tab = Tab(browser)
         tab.open(run.server.url)
         layout, _ = tab.wait_for_table()
         tab.enable_screen_reader()
-        cells = {c.caption: " ".join(c.tooltip.split()) for c in program.cells()}
+        missing = []
+        cells = {c.caption: _words(c.tooltip) for c in program.cells()}
 
-        def found_cells():
-            seen = {name: " ".join((description or "").split())
-                    for role, name, description, _ in tab.ax_nodes() if role == "button"}
-            missing = [c for c in cells if seen.get(c) != cells[c]]
-            return None if missing else seen
-        try:
-            wait_for(found_cells, "the 118 cells in the tree", timeout=30)
-        except Failed:
-            seen = {name: description for role, name, description, _ in tab.ax_nodes()
+        def cells_missing():
+            seen = {name: _words(description) for role, name, description, _ in tab.ax_nodes()
                     if role == "button"}
-            missing = ["%s (%r)" % (c, seen.get(c)) for c in cells if seen.get(c) != cells[c]]
-            raise Failed("%d cells missing or not described by their name: %s" % (
-                len(missing), ", ".join(missing[:12]))) from None
-        notes = []
-        nodes = tab.ax_nodes()
-        names = [name for _, name, _, _ in nodes if name]
-        if "Εύρεση" not in names:
-            raise Failed("no \"Εύρεση\" in the tree")
-        entries = [e for e in program.entries() if e not in names]
-        if entries:
-            notes.append("chooser entries not in the tree: %d of %d" % (len(entries),
-                                                                        len(program.entries())))
-        # The multiple-choice lesson.
-        choose_entry(tab, layout, 1, "click")
-        tab.page.click(*centre(css_box(tab, layout.box(program.main_window_boxes()["FindPlace"]))))
-        tab.window(EXERCISE, timeout=20)
-        first = program.questions()[0]
-        prompt = "Το σύμβολο του στοιχείου υδρογόνου είναι:"
+            return ["%s (%r)" % (c, seen.get(c)) for c in cells if seen.get(c) != cells[c]]
+        with contextlib.suppress(Failed):
+            wait_for(lambda: not cells_missing(), "the 118 cells in the tree", timeout=30)
+        if cells_missing():
+            missing.append("cells named by their symbol and described by their name: %s" %
+                           ", ".join(cells_missing()[:10]))
+        names = {_words(name) for _, name, _, _ in tab.ax_nodes()}
+        missing += ["the main window's %r" % e for e in ["Εύρεση"] + program.entries()
+                    if _words(e) not in names]
+        misplaced = _outside_windows(tab, tab.windows())
 
-        def lesson():
+        # The multiple-choice lesson.
+        find = centre(css_box(tab, layout.box(program.main_window_boxes()["FindPlace"])))
+        choose_entry(tab, layout, 1, "click")
+        tab.page.click(*find)
+        lesson = tab.window(EXERCISE, timeout=20)
+        first = program.questions()[0]
+        wanted = [program.lesson_prompt(), "Έλεγχος", "ΕΡΩΤΗΣΗ 1", "Σωστές = 0",
+                  "Λανθασμένες = 0", "Προσπάθειες 0"]
+
+        def lesson_missing():
             nodes = tab.ax_nodes()
-            radios = [name for role, name, _, _ in nodes if role == "radio"]
-            names = [" ".join((name or "").split()) for _, name, _, _ in nodes]
-            missing = [c for c in first.candidates if c not in radios]
-            missing += [t for t in (prompt, "Έλεγχος", "ΕΡΩΤΗΣΗ 1", "Σωστές = 0",
-                                    "Λανθασμένες = 0", "Προσπάθειες 0") if t not in names]
-            return missing
-        missing = lesson()
+            radios = [_words(name) for role, name, _, _ in nodes if role == "radio"]
+            names = {_words(name) for _, name, _, _ in nodes}
+            found = ["the lesson's %r" % t for t in wanted if t not in names]
+            if len(radios) != 6:
+                found.append("the lesson's six options (the tree has %d)" % len(radios))
+            found += ["the option %r (the options are named %s)" % (c, radios)
+                      for c in first.candidates if c not in radios]
+            return found
+        with contextlib.suppress(Failed):
+            wait_for(lambda: not lesson_missing(), "the lesson's controls", timeout=15)
+        missing += lesson_missing()
+        misplaced += _outside_windows(tab, tab.windows())
+
+        # The symbol lesson, after the notice.
+        tab.page.key("Escape")
+        tab.page.click(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        choose_entry(tab, layout, 2, "click")
+        tab.page.click(*find)
+        box = tab.window(BOX, timeout=20)
+        names = {_words(name) for _, name, _, _ in tab.ax_nodes()}
+        if _words(program.keyboard_notice()) not in names:
+            missing.append("the keyboard notice's text")
+        if "OK" not in names:
+            missing.append("the notice's OK")
+        misplaced += _outside_windows(tab, tab.windows())
+        tab.page.key("Enter")
+        wait_for(lambda: next((w for w in tab.windows() if w["title"] and
+                               w["title"].startswith(EXERCISE) and w["id"] != lesson["id"]),
+                              None), "the symbol lesson")
+
+        def box_named():
+            return [_words(name) for role, name, _, _ in tab.ax_nodes()
+                    if role == "textbox" and _words(name) == program.lesson_prompt()]
+        with contextlib.suppress(Failed):
+            wait_for(box_named, "the answer box named by the question", timeout=15)
+        if not box_named():
+            missing.append("the symbol lesson's answer box named by the question (the tree's "
+                           "text boxes: %s)" % sorted({_words(name) for role, name, _, _ in
+                                                       tab.ax_nodes() if role == "textbox"}))
+        misplaced += _outside_windows(tab, tab.windows())
+        if misplaced:
+            missing.append("controls placed outside their window: %s" % ", ".join(
+                sorted(set(misplaced))[:10]))
         if missing:
-            with contextlib.suppress(Failed):
-                wait_for(lambda: not lesson(), "the lesson's controls", timeout=15)
-            missing = lesson()
-        if missing:
-            raise Failed("the lesson's controls missing from the tree: %s" % missing)
+            raise Failed("not in the accessibility tree: " + "; ".join(missing))
         errors_of(tab)
-        return "; ".join(notes) or "all found"
+        return "all found"
+
+
+def _outside_windows(tab, windows):
+    """The buttons, options and text boxes whose place in the tree lies inside no window: a
+    screen reader that follows a finger would not find them where they are drawn."""
+    found = []
+    for role, name, _, node in tab.ax_nodes():
+        if role not in ("button", "radio", "textbox") or not node.get("backendDOMNodeId"):
+            continue
+        try:
+            left, top, right, bottom = tab.page.box_of(node["backendDOMNodeId"])
+        except Failed:
+            continue  # not laid out: nothing to find with a finger, nothing misplaced
+        if not any(w["canvas"][0] - 1 <= left and right <= w["canvas"][2] + 1 and
+                   w["canvas"][1] - 1 <= top and bottom <= w["canvas"][3] + 1
+                   for w in windows):
+            found.append("%s %r" % (role, name or ""))
+    return found
 
 
 CHECKS = {

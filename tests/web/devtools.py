@@ -427,9 +427,14 @@ class Page:
         self.send("Page.reload", {"ignoreCache": ignore_cache})
         self.browser.wait_event("Page.loadEventFired", session=self.session, since=since)
 
-    def screenshot(self):
-        data = self.send("Page.captureScreenshot", {"format": "png",
-                                                    "optimizeForSpeed": True})["data"]
+    def screenshot(self, whole_page=False):
+        """What the page shows in its viewport; or the whole page, also what it scrolls to."""
+        params = {"format": "png", "optimizeForSpeed": True}
+        if whole_page:
+            size = self.send("Page.getLayoutMetrics")["cssContentSize"]
+            params.update(captureBeyondViewport=True, clip={
+                "x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1})
+        data = self.send("Page.captureScreenshot", params)["data"]
         return decode_png(base64.b64decode(data))
 
     def save_screenshot(self, path):
@@ -461,6 +466,16 @@ class Page:
         finally:
             self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         return None
+
+    def swipe(self, x0, y0, x1, y1, steps=10):
+        """A finger put down at (x0, y0), drawn to (x1, y1) and lifted."""
+        point = {"radiusX": 4, "radiusY": 4, "force": 1, "id": 1}
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
+            dict(point, x=x0, y=y0)]})
+        for i in range(1, steps + 1):
+            self.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [
+                dict(point, x=x0 + (x1 - x0) * i / steps, y=y0 + (y1 - y0) * i / steps)]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def key(self, name, modifiers=0):
         """Presses and releases one key: a name from KEYS, or a printable character."""

@@ -82,6 +82,7 @@ class Tab:
         self.page = browser.new_page()
         self.scale_factor = scale_factor
         self.scheme = scheme
+        self.whole_page = False  # the main window's pictures: the viewport, or the whole page
         self.page.send("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale_factor,
             "mobile": mobile})
@@ -160,9 +161,9 @@ class Tab:
         return Layout(left, top, statistics.median(scales), best_score)
 
     def main_layout(self):
-        """(layout, picture) of the main window as drawn now."""
+        """(layout, picture) of the main window as drawn now, on the whole page."""
         window = self.window("ΖΑΡΤΕΛΙΟ")
-        picture = self.page.screenshot()
+        picture = self.page.screenshot(self.whole_page)
         return self.fit_layout(picture, window), picture
 
     def cell_colours(self, layout, picture):

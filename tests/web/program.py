@@ -79,6 +79,15 @@ def keyboard_notice():
                      _source("app/Form01.cpp")).group(1)
 
 
+def lesson_prompt(number=1):
+    """The lessons' question as the window shows it (QuestionBank::PromptFor: hydrogen in
+    the genitive)."""
+    source = _source("exercises/QuestionBank.cpp")
+    genitive = re.search(r'IsLesson\(kind\) \? "([^"]*)"', source).group(1)
+    name = genitive if number == 1 else questions()[number - 1].name
+    return "Το σύμβολο του στοιχείου %s είναι:" % name
+
+
 def questions():
     source = _source("exercises/QuestionBank.cpp")
     omicron = re.search(r'Omicron = "([^"]*)"', source).group(1)
