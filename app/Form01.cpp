@@ -163,8 +163,7 @@ void Form01::Launch() {
         program.Show<Form1>();
         break;
     case ExerciseKind::SymbolLesson:
-        MessageBox::Show(this, keyboardNotice);
-        program.Show<Form2>();
+        MessageBox::Show(this, keyboardNotice, [this] { program.Show<Form2>(); });
         break;
     case ExerciseKind::MultipleChoiceTest:
         program.Show<Form4>();

@@ -8,10 +8,12 @@
 #include "OwnPlugins.h"
 #include "ToolTips.h"
 #include "TouchNames.h"
+#include "WebPage.h"
 
 Program::Program() {
     DesktopEntry::Identify();
     OwnPlugins::Use();
+    WebPage::Join();
     ToolTips::FollowThePointer();
     FocusNames::FollowTheFocus();
     FocusRing::FollowTheFocus();

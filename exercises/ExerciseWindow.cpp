@@ -254,8 +254,7 @@ bool ExerciseWindow::RestartCheckpoint(int question) {
     if (!Scoring::MustRestartBefore(question, WrongCount))
         return false;
     const char* text = design.RestartMessages[std::size_t(Scoring::CheckpointIndex(question))];
-    MessageBox::Show(this, QString::fromUtf8(text));
-    Load();
+    MessageBox::Show(this, QString::fromUtf8(text), [this] { Load(); });
     return true;
 }
 
@@ -308,16 +307,19 @@ void ExerciseWindow::Check(int question) {
 
 void ExerciseWindow::FinishLesson() {
     NameAnswerBoxByPrompt(false);
-    FinalMessage();
-    Command36()->show();
-    CheckButton(35)->hide();
-    Command36()->setText(EndCaption);
+    FinalMessage([this] {
+        Command36()->show();
+        CheckButton(35)->hide();
+        Command36()->setText(EndCaption);
+    });
 }
 
-void ExerciseWindow::FinalMessage() {
+void ExerciseWindow::FinalMessage(const std::function<void()>& then) {
     SuccessPercent = Scoring::SuccessPercent(WrongCount, QuestionNo);
-    MessageBox::Show(this, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ") +
-                               QString::number(SuccessPercent) + QStringLiteral("%"));
+    MessageBox::Show(this,
+                     QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  ") +
+                         QString::number(SuccessPercent) + QStringLiteral("%"),
+                     then);
 }
 
 void ExerciseWindow::Tick() {
@@ -329,8 +331,7 @@ void ExerciseWindow::Tick() {
         return;
     }
     if (QuestionNo == Scoring::TestLength) {
-        FinalMessage();
-        close();
+        FinalMessage([this] { close(); });
         return;
     }
     if (IsTyped())

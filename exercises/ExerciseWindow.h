@@ -6,6 +6,7 @@
 #include "RandomSource.h"
 
 #include <array>
+#include <functional>
 
 class OneShotTimer;
 class QGroupBox;
@@ -52,7 +53,7 @@ private:
     void Check(int question);
     bool IsRight(int question) const;
     void Tick();
-    void FinalMessage();
+    void FinalMessage(const std::function<void()>& then);
     void FinishLesson();
     void StartTest();
 

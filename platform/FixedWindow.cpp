@@ -61,16 +61,30 @@ void FixedWindow::Present() {
         setFixedSize(size);
     else
         resize(size);
-    if (placement != Placement::SystemPlaced) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (placement != Placement::SystemPlaced)
         move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
     InitialFocus();
     if (placement == Placement::Maximised)
         showMaximized();
+#ifdef Q_OS_WASM
+    // Qt's wasm platform shows a plain window full screen, over the whole page and without its
+    // frame and close box; the program's windows stand over each other as on a desktop.
+    else
+        showNormal();
+    // A page may be smaller than the window (a phone): the window takes what the page has, its
+    // title bar on the page, and its client area scrolls.
+    const QSize outer = size + frameGeometry().size() - geometry().size();
+    if (placement != Placement::Maximised && available.isValid() &&
+        (outer.width() > available.width() || outer.height() > available.height())) {
+        EnsureScrolling();
+        TakeRestoredSize();
+    }
+#else
     else
         show();
+#endif
     if (QWindow* handle = windowHandle())
         handle->installEventFilter(this);
 }

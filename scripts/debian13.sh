@@ -2,7 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The test command (scripts/zartelio.sh test) once more on a fresh Debian 13 "trixie" base
 # system: its GCC 14, Qt 6.8, weston, Orca and lintian are met here, before a school's machines
-# meet them, and the command must still install everything it needs onto a bare system.
+# meet them, and the command must still install everything it needs onto a bare system. Or
+# another command that needs Debian 13 (the browser build, scripts/web/build.sh).
+#
+# usage: debian13.sh [--cache] [--out PATH]... [COMMAND [ARGUMENT]...]
+#   COMMAND  run from the top of the copied tree instead of scripts/zartelio.sh test
+#   --cache  the command sees $ZARTELIO_CACHE as its own cache (/root/.cache/zartelio), so that
+#            what it builds once there is kept for the next run
+#   --out    PATH of the tree (a file or folder) is copied back into this checkout when the
+#            command succeeds, in place of what was there
 #
 # The base is made once with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio); delete
 # debian13-base.tar there to make it anew. Each run unpacks a fresh copy, puts this checkout's
@@ -11,9 +19,31 @@
 # with it. Exits with the command's status.
 set -euo pipefail
 
+arguments=("$@")
+share_cache=
+outs=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --cache) share_cache=1 ;;
+    --out)
+        outs+=("$2")
+        shift
+        ;;
+    --) shift; break ;;
+    -*)
+        echo "usage: $0 [--cache] [--out PATH]... [COMMAND [ARGUMENT]...]" >&2
+        exit 2
+        ;;
+    *) break ;;
+    esac
+    shift
+done
+command=("$@")
+[ ${#command[@]} -gt 0 ] || command=(scripts/zartelio.sh test)
+
 if [ "$(id -u)" -ne 0 ]; then
     # chroot, mounts and namespaces need root.
-    exec sudo env ${ZARTELIO_CACHE+"ZARTELIO_CACHE=$ZARTELIO_CACHE"} bash "$0" "$@"
+    exec sudo env ${ZARTELIO_CACHE+"ZARTELIO_CACHE=$ZARTELIO_CACHE"} bash "$0" "${arguments[@]}"
 fi
 
 cd "$(dirname "$0")/.."
@@ -119,6 +149,8 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 inside='
 set -euo pipefail
 root=$1
+cache=$2
+shift 2
 # The root a mount point of its own, as on a machine, so that an unshare inside can make its
 # mounts private; /proc then on top of it.
 mount --bind "$root" "$root"
@@ -138,11 +170,16 @@ ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
 mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
+# The cache the command builds into, kept between runs (--cache).
+if [ -n "$cache" ]; then
+    mkdir -p "$root/root/.cache/zartelio"
+    mount --bind "$cache" "$root/root/.cache/zartelio"
+fi
 # This shell stays process 1, so the command is an ordinary process, as on a machine.
 status=0
 chroot "$root" env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "cd /root/zartelio && exec scripts/zartelio.sh test" || status=$?
+    bash -c "cd /root/zartelio && exec \"\$@\"" command "$@" || status=$?
 # What the tests left running; it ends with this shell.
 for process in "$root"/proc/[0-9]*; do
     [ "${process##*/}" = 1 ] && continue
@@ -153,12 +190,29 @@ done
 exit "$status"
 '
 
-echo "debian13: scripts/zartelio.sh test on $suite in $root"
+echo "debian13: ${command[*]} on $suite in $root"
 started=$SECONDS
 status=0
-unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" </dev/null &
+shared=
+if [ -n "$share_cache" ]; then
+    mkdir -p "$cache"
+    shared=$cache
+fi
+unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" "$shared" \
+    "${command[@]}" </dev/null &
 inner=$!
 wait "$inner" || status=$?
 inner=
-echo "debian13: scripts/zartelio.sh test exited with $status after $((SECONDS - started)) s"
+echo "debian13: ${command[*]} exited with $status after $((SECONDS - started)) s"
+if [ "$status" -eq 0 ]; then
+    # What the command made, owned as the checkout is (sudo made it root's).
+    owner=$(stat -c %u:%g .)
+    for out in "${outs[@]}"; do
+        rm -rf "./$out"
+        mkdir -p "$(dirname "./$out")"
+        cp -a "$root/root/zartelio/$out" "./$out"
+        chown -R "$owner" "./$out"
+        echo "debian13: copied $out out"
+    done
+fi
 exit "$status"

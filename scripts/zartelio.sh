@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what a fresh Debian or Ubuntu machine lacks, builds, then starts the program ("run")
 # or runs every test headless ("test"); or ("windows") cross-builds the Windows zip and
-# installer into build-windows/ (scripts/windows/build.sh).
+# installer into build-windows/ (scripts/windows/build.sh); or ("web") builds the browser's
+# site and its zip into build-web/ (scripts/web/build.sh).
 set -euo pipefail
 
 mode=${1:-}
@@ -11,8 +12,11 @@ run | test) ;;
 windows)
     exec "$(dirname "$0")/windows/build.sh"
     ;;
+web)
+    exec "$(dirname "$0")/web/build.sh"
+    ;;
 *)
-    echo "usage: $0 run|test|windows" >&2
+    echo "usage: $0 run|test|windows|web" >&2
     exit 2
     ;;
 esac

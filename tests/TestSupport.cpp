@@ -65,8 +65,11 @@ void ModalCloser::Poll() {
     parentWindow = parent ? parent->objectName() : QStringLiteral("<none>");
     transientForParent = parent && box->windowHandle() &&
                          box->windowHandle()->transientParent() == parent->windowHandle();
+    const QPointer<QMessageBox> stillUp = box;
     if (beforeOk)
         beforeOk();
+    if (!stillUp)
+        return; // its window took it along
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
     else

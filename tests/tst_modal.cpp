@@ -4,15 +4,25 @@
 #include <QTest>
 
 // What only the real modal box shows: what is on screen under it, what the event loop
-// delivers while it is up, and that nothing goes on before OK.
+// delivers while it is up, and that nothing goes on before OK. Each test runs twice: with the
+// box's own nested loop, as on the desktop, and without one, as in a browser, where Show returns
+// at once and what follows the box waits for OK.
 class TestModal : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() {
+        QTest::addColumn<bool>("withoutNestedLoop");
+        QTest::newRow("nested loop") << false;
+        QTest::newRow("no nested loop") << true;
+    }
     void init() {
+        QFETCH_GLOBAL(bool, withoutNestedLoop);
+        wayBefore = MessageBox::WaitWithoutNestedLoop(withoutNestedLoop);
         session = std::make_unique<PupilSession>();
         scripted = MessageBox::Replace({}); // the real box from here on
     }
     void cleanup() {
+        MessageBox::WaitWithoutNestedLoop(wayBefore);
         MessageBox::Replace(scripted);
         session.reset();
         RunDeferredDeletes();
@@ -40,7 +50,7 @@ private slots:
             blankedUnderBox = PupilSession::LabelText(lesson, "Label5");
         };
         PUPIL(PupilSession::AnswerRight(lesson)); // question 10: the checkpoint
-        QVERIFY(closer.Fired());
+        QTRY_VERIFY(closer.Fired());
         QCOMPARE(closer.text, said::Restart5);
         QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
         QVERIFY(closer.transientForParent);
@@ -61,21 +71,34 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("over");
+        // The windows open while the box is up, and after OK: the lesson opens only after it.
+        QTest::addColumn<QStringList>("underBox");
+        QTest::addColumn<QStringList>("afterOk");
+        const QStringList main{"Form01"};
         QTest::newRow("no choice") << -1 << "Διάλεξε πρώτα  κάποια κατηγορία"
-                                   << "Form01";
-        QTest::newRow("notice before the lesson") << 1 << said::Notice << "Form01";
-        QTest::newRow("notice over the test") << 3 << said::Notice << "Form5";
+                                   << "Form01" << main << main;
+        QTest::newRow("notice before the lesson")
+            << 1 << said::Notice << "Form01" << main << QStringList{"Form01", "Form2"};
+        QTest::newRow("notice over the test")
+            << 3 << said::Notice << "Form5" << QStringList{"Form01", "Form5"}
+            << QStringList{"Form01", "Form5"};
     }
     void everyBoxOfTheLaunchStandsOverItsWindow() {
         QFETCH(int, kind);
         QFETCH(QString, text);
         QFETCH(QString, over);
+        QFETCH(QStringList, underBox);
+        QFETCH(QStringList, afterOk);
         ModalCloser closer;
+        QStringList openUnderBox;
+        closer.beforeOk = [&] { openUnderBox = OpenWindowNames(); };
         session->Open(kind);
-        QVERIFY(closer.Fired());
+        QTRY_VERIFY(closer.Fired());
         QCOMPARE(closer.text, text);
         QCOMPARE(closer.parentWindow, over);
         QVERIFY(closer.transientForParent);
+        QCOMPARE(openUnderBox, underBox);
+        QCOMPARE(OpenWindowNames(), afterOk);
     }
 
     void finalMessageWaitsWithTheLastCheckButtonShown() {
@@ -86,11 +109,35 @@ private slots:
         QStringList underBox;
         closer.beforeOk = [&] { underBox = PupilSession::VisibleButtons(lesson); };
         PUPIL(PupilSession::AnswerRight(lesson));
-        QVERIFY(closer.Fired());
+        QTRY_VERIFY(closer.Fired());
         QCOMPARE(closer.text, QStringLiteral(" Το απόλυτο ποσοστό επιτυχία σου ήταν  100%"));
         QCOMPARE(closer.parentWindow, QStringLiteral("Form1"));
         QCOMPARE(underBox, QStringList{"Command35"});
         QCOMPARE(PupilSession::VisibleButtons(lesson), QStringList{"Command36"});
+    }
+
+    void testClosesOnlyAfterItsFinalMessage() {
+        ExerciseWindow* test = session->Open(2);
+        for (int i = 0; i < 15; ++i)
+            session->randomValues.push_back(Draws(12));
+        PUPIL(PupilSession::Press(test));
+        for (int i = 0; i < 14; ++i) {
+            PUPIL(PupilSession::AnswerRight(test));
+            PUPIL(PupilSession::TickTimer(test));
+        }
+        PUPIL(PupilSession::AnswerWrong(test));
+        PUPIL(PupilSession::AnswerRight(test));
+        ModalCloser closer;
+        bool openUnderMessage = false;
+        closer.beforeOk = [&] { openUnderMessage = session->program.Find<Form4>() != nullptr; };
+        QPointer<ExerciseWindow> guard = test;
+        PUPIL(PupilSession::TickTimer(test));
+        QTRY_VERIFY(closer.Fired());
+        QCOMPARE(closer.text, said::Final + "93%");
+        QCOMPARE(closer.parentWindow, QStringLiteral("Form4"));
+        QVERIFY(openUnderMessage);
+        RunDeferredDeletes();
+        QVERIFY(!guard);
     }
 
     void exitOfTheMainWindowEndsEverythingWithoutAMessage() {
@@ -107,6 +154,7 @@ private slots:
 private:
     std::unique_ptr<PupilSession> session;
     MessageBox::Handler scripted;
+    bool wayBefore = false;
 };
 
 QTEST_MAIN(TestModal)

@@ -65,6 +65,44 @@ private slots:
         QVERIFY(blocked);
     }
 
+    // What follows a message runs once, after OK, in both ways of waiting for it; and not at all
+    // when the window the box stood over went before OK.
+    void whatFollowsRunsAfterOkOnly_data() {
+        QTest::addColumn<bool>("withoutNestedLoop");
+        QTest::addColumn<bool>("windowGoes");
+        QTest::newRow("nested loop") << false << false;
+        QTest::newRow("nested loop, window gone") << false << true;
+        QTest::newRow("no nested loop") << true << false;
+        QTest::newRow("no nested loop, window gone") << true << true;
+    }
+    void whatFollowsRunsAfterOkOnly() {
+        QFETCH(bool, withoutNestedLoop);
+        QFETCH(bool, windowGoes);
+        const bool wayBefore = MessageBox::WaitWithoutNestedLoop(withoutNestedLoop);
+        auto* window = new QWidget;
+        window->show();
+        int runs = 0;
+        bool ranBeforeOk = false;
+        Qt::WindowModality modality = Qt::NonModal;
+        ModalCloser closer;
+        closer.beforeOk = [&] {
+            ranBeforeOk = runs > 0;
+            // Over the whole program, as on the desktop: no other window takes input meanwhile.
+            modality = QApplication::activeModalWidget()->windowModality();
+            if (windowGoes)
+                delete window;
+        };
+        MessageBox::Show(window, QStringLiteral("x"), [&] { ++runs; });
+        QTRY_VERIFY(closer.Fired());
+        RunDeferredDeletes();
+        MessageBox::WaitWithoutNestedLoop(wayBefore);
+        QVERIFY(!ranBeforeOk);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(runs, windowGoes ? 0 : 1);
+        if (!windowGoes)
+            delete window;
+    }
+
     void seamRecordsAndRestoresTheRealBox() {
         {
             ScriptedMessages messages;

@@ -3,14 +3,24 @@
 # Builds RapidCheck for 64-bit Windows from Debian's own rapidcheck source, once, for the Windows
 # build of tst_random_sessions: the version of the build machine's librapidcheck-dev where the
 # mirror has it, with the same toolchain as the Windows Qt. Later runs find the finished library
-# in the cache and return at once. Prints the RapidCheck prefix as its last line (its CMake
-# package: PREFIX/share/rapidcheck/cmake).
+# in the cache and return at once. Prints the folder of RapidCheck's CMake package as its last
+# line: Debian 12's source installs it under lib/cmake, the later upstream under share.
 #
 # usage: build-rapidcheck.sh CACHE_DIR
 set -euo pipefail
 
 cache=$1
 here=$(cd "$(dirname "$0")" && pwd)
+
+package_folder() {
+    local config
+    config=$(find "$prefix" -name rapidcheckConfig.cmake -print -quit)
+    if [ -z "$config" ]; then
+        echo "RapidCheck in $prefix has no CMake package" >&2
+        return 1
+    fi
+    dirname "$config"
+}
 
 source_version=$(dpkg-query -W -f='${source:Version}' librapidcheck-dev)
 prefix=$cache/rapidcheck-mingw64
@@ -19,7 +29,7 @@ prefix=$cache/rapidcheck-mingw64
 stamp="$source_version $(cat "$0" "$here/mingw64.cmake" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/.zartelio-complete" ] && [ "$(cat "$prefix/.zartelio-complete")" = "$stamp" ]; then
     echo "RapidCheck $(cat "$prefix/.zartelio-source") for Windows: reused from $prefix" >&2
-    echo "$prefix"
+    package_folder
     exit 0
 fi
 
@@ -64,4 +74,4 @@ cmake --install "$work/build"
 echo "$source_version" >"$prefix/.zartelio-source"
 echo "$stamp" >"$prefix/.zartelio-complete"
 rm -rf "$work"
-echo "$prefix"
+package_folder

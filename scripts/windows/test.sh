@@ -84,7 +84,7 @@ build_tests() {
     cmake -S . -B "$tests" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/windows/mingw64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR=ON -DZARTELIO_TESTS=ON -DZARTELIO_BENCH=OFF \
-        -DZARTELIO_REQUIRE_TEST_TOOLS=ON -Drapidcheck_DIR="$rapidcheck/share/rapidcheck/cmake" \
+        -DZARTELIO_REQUIRE_TEST_TOOLS=ON -Drapidcheck_DIR="$rapidcheck" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/windows/wine-run.sh" >/dev/null || return
     cmake --build "$tests" --parallel
 }
