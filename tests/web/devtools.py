@@ -10,6 +10,7 @@ Everything a Browser starts runs in one process group of its own, ended with the
 import base64
 import contextlib
 import functools
+import gzip as gzip_module
 import http.server
 import json
 import os
@@ -161,8 +162,10 @@ class StaticServer:
     """Serves a folder as it is on 127.0.0.1, as any static web server would; stop() takes it
     off the network (connections are refused), start() brings it back on the same port."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, gzip=False):
         self.folder = folder
+        self.gzip = gzip  # each file sent as gzip -9 would make it, to a browser that takes it
+        self._compressed = {}
         self.port = 0
         self.server = None
         self.requests = []
@@ -187,6 +190,12 @@ class StaticServer:
     def url(self):
         return "http://127.0.0.1:%d/" % self.port
 
+    def compressed(self, path):
+        if path not in self._compressed:
+            with open(path, "rb") as f:
+                self._compressed[path] = gzip_module.compress(f.read(), 9, mtime=0)
+        return self._compressed[path]
+
 
 class _Recording(_QuietHandler):
     def __init__(self, owner, *args, **kwargs):
@@ -195,6 +204,21 @@ class _Recording(_QuietHandler):
 
     def log_request(self, code="-", size="-"):
         self.owner.requests.append((self.path, code))
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if not (self.owner.gzip and os.path.isfile(path) and
+                "gzip" in self.headers.get("Accept-Encoding", "")):
+            return super().do_GET()
+        body = self.owner.compressed(path)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
 
 # ------------------------------------------------------------------------------------------
@@ -238,6 +262,8 @@ class Browser:
         os.close(from_browser_write)
         self._next_id = 0
         self._lock = threading.Lock()
+        self._write_lock = threading.Lock()
+        self._dropped = set()  # ids of commands whose answers nobody waits for
         self._replies = {}
         self._events = []
         self._listeners = []
@@ -275,7 +301,10 @@ class Browser:
     def _dispatch(self, message):
         with self._changed:
             if "id" in message:
-                self._replies[message["id"]] = message
+                if message["id"] in self._dropped:
+                    self._dropped.discard(message["id"])
+                else:
+                    self._replies[message["id"]] = message
             else:
                 self._events.append(message)
                 for listener in self._listeners:
@@ -295,8 +324,9 @@ class Browser:
         if session:
             message["sessionId"] = session
         data = json.dumps(message).encode() + b"\0"
-        while data:
-            data = data[os.write(self._to_browser, data):]
+        with self._write_lock:
+            while data:
+                data = data[os.write(self._to_browser, data):]
         deadline = time.monotonic() + timeout
         with self._changed:
             while ident not in self._replies:
@@ -310,6 +340,21 @@ class Browser:
         if "error" in reply:
             raise Failed("%s: %s" % (method, reply["error"].get("message")))
         return reply.get("result", {})
+
+    def post(self, method, params=None, session=None):
+        """Sends a command without waiting for its answer (which is dropped): for the reader's
+        own thread, which must not wait for itself."""
+        with self._lock:
+            self._next_id += 1
+            ident = self._next_id
+            self._dropped.add(ident)
+        message = {"id": ident, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        data = json.dumps(message).encode() + b"\0"
+        with self._write_lock:
+            while data:
+                data = data[os.write(self._to_browser, data):]
 
     def wait_event(self, method, predicate=lambda params: True, session=None,
                    timeout=WAIT_SECONDS, since=0):
