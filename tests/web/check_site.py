@@ -22,6 +22,7 @@ import sys
 import tempfile
 import time
 import traceback
+from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
@@ -215,18 +216,6 @@ def default_button(tab, window):
     return min(xs) / k, min(ys) / k, (max(xs) + 1) / k, (max(ys) + 1) / k
 
 
-def ax_button_in(tab, window, name=None):
-    """The box (CSS px) of a button the accessibility tree places inside the window."""
-    left, top, right, bottom = window["canvas"]
-    for role, text, _, node in tab.ax_nodes():
-        if role == "button" and (name is None or text == name) and node.get("backendDOMNodeId"):
-            with contextlib.suppress(Failed):
-                box = tab.page.box_of(node["backendDOMNodeId"])
-                if left <= box[0] and box[2] <= right and top <= box[1] and box[3] <= bottom:
-                    return box
-    return None
-
-
 def choose_entry(tab, layout, n, by):
     """Chooses the n-th exercise in the chooser: by "keys" (the chooser has the focus) with
     Down, or by "tap"/"click" on the arrow, then on the entry in the list."""
@@ -266,7 +255,7 @@ def check_table(run, scheme):
             inset = 3 * tab.scale_factor
             pixels = picture.region(box[0] + inset, box[1] + inset, box[2] - inset,
                                     box[3] - inset)
-            face = max(set(pixels), key=pixels.count)
+            face = Counter(pixels).most_common(1)[0][0]
             contrast = max(_contrast(face, p) for p in pixels)
             if contrast < 3:
                 faults.append("%s %.1f:1" % (c.caption, contrast))
