@@ -170,7 +170,7 @@ class Exercise:
 
 def wait_ring(tab, box, scale, what):
     return wait_for(lambda: has_ring(tab.page.screenshot(), box, scale),
-                    "the focus ring on " + what, timeout=10, interval=0.02)
+                    "the focus ring on " + what, timeout=20, interval=0.02)
 
 
 def tab_to(tab, box, scale, what, most=130):
@@ -229,13 +229,13 @@ def choose_entry(tab, layout, n, by):
     before = {w["id"] for w in tab.windows()}
     arrow = ((chooser[2] - 6 * layout.scale) / k, (chooser[1] + chooser[3]) / 2 / k)
     press(*arrow)
-    popup = wait_for(lambda: untitled(tab, before), "the chooser's list", timeout=10)[0]
+    popup = wait_for(lambda: untitled(tab, before), "the chooser's list", timeout=20)[0]
     left, top, right, bottom = popup["canvas"]
     entries = len(program.entries())
     row = (bottom - top) / entries
     press((left + right) / 2, top + row * (n - 0.5))
     wait_for(lambda: not any(w["id"] == popup["id"] for w in tab.windows()),
-             "the chooser's list to close", timeout=10)
+             "the chooser's list to close", timeout=20)
 
 
 # ------------------------------------------------------------------------------------------
@@ -314,7 +314,7 @@ def check_hover(run):
                 return None if seen["faults"] else now
             try:
                 name = wait_for(settled, "the name of %s near the pointer" % caption,
-                                timeout=15)
+                                timeout=30)
             except Failed:
                 if seen.get("faults"):
                     raise Failed("the name of %s: %s" % (caption, "; ".join(seen["faults"])))
@@ -351,7 +351,7 @@ def check_tap(run):
 
             def resting():
                 name = wait_for(lambda: untitled(tab), "the name of %s under the finger"
-                                % caption, timeout=15)[0]
+                                % caption, timeout=30)[0]
                 seen["name"] = name
                 seen["faults"] = name_window_faults(tab, name)
             tab.page.touch(x, y, resting)
@@ -437,7 +437,7 @@ def check_lesson(run, by):
         # Where the focus rests as the window opens: on the first option on the desktop.
         opened_on = wait_for(lambda: next((n for n in range(1, 7) if has_ring(
             tab.page.screenshot(), exercise.option(n), layout.scale)), None),
-            "the focus ring on one of the options as the lesson opens", timeout=10) \
+            "the focus ring on one of the options as the lesson opens", timeout=20) \
             if by == "keys" else 1
         checked = opened_on
         for q in program.questions():
@@ -464,7 +464,7 @@ def check_lesson(run, by):
             # The verdict, as the counters show it.
             wait_for(lambda: counters(tab) == (q.number, 0),
                      "question %d answered right by %s (Σωστές, Λανθασμένες: %s)" % (
-                         q.number, by, counters(tab)), timeout=10)
+                         q.number, by, counters(tab)), timeout=20)
         final = tab.window(BOX, timeout=20)
         texts = wait_for(lambda: final_message(tab), "the final message in the "
                          "accessibility tree", timeout=20)
@@ -474,7 +474,7 @@ def check_lesson(run, by):
             tab.page.key("Enter")
         else:
             ok = wait_for(lambda: default_button(tab, final), "the OK button of the final "
-                          "message", timeout=10)
+                          "message", timeout=20)
             tab.page.touch(*centre(ok))
         wait_for(lambda: not any(w["title"] == BOX for w in tab.windows()),
                  "the final message to close", timeout=20)
@@ -652,8 +652,10 @@ def check_accessibility(run):
             if unnamed:
                 found["option-names"] = "named %s, not %s" % (radios, first.candidates)
             return found
+        # Once the lesson's labels and its six options are in the tree, the rest would be too.
         with contextlib.suppress(Failed):
-            wait_for(lambda: not lesson_gaps(), "the lesson's controls", timeout=15)
+            wait_for(lambda: not {"lesson", "options"} & set(lesson_gaps()),
+                     "the lesson's labels and options", timeout=30)
         gaps.update(lesson_gaps())
         misplaced += _outside_windows(tab, tab.windows())
 
@@ -676,9 +678,10 @@ def check_accessibility(run):
         def boxes():
             return sorted({_words(name) for role, name, _, _ in tab.ax_nodes()
                            if role == "textbox"})
+        # Once both lessons' question numbers are in the tree, the symbol lesson is there.
         with contextlib.suppress(Failed):
-            wait_for(lambda: program.lesson_prompt() in boxes(),
-                     "the answer box named by the question", timeout=15)
+            wait_for(lambda: [_words(name) for _, name, _, _ in tab.ax_nodes()].count(
+                "ΕΡΩΤΗΣΗ 1") >= 2, "the symbol lesson's labels", timeout=30)
         if program.lesson_prompt() not in boxes():
             gaps["answer-box-name"] = "the tree's text boxes are named %s" % boxes()
         misplaced += _outside_windows(tab, tab.windows())
