@@ -205,21 +205,33 @@ void Zoom::ToggleFullScreen(FixedWindow& window) {
     const QSize room = screen->geometry().size();
     const QSize twips = window.ClientTwips();
     window.EnterFullScreen();
-    // The menu bar stays for the menus and grows with the zoom, so the fit is found in a few
-    // rounds: each takes the room the menu bar leaves at the zoom of the round before.
+    // The menu bar stays for the menus and grows with the zoom: the largest zoom is the one at
+    // which the layout and the menu bar at that same zoom fit. Each round takes the room the
+    // menu bar leaves at the zoom of the round before, until a round gives its own zoom back;
+    // from a zoom above the fit the first round counts that zoom's taller menu bar, a fit that
+    // leaves room. Across a step in the menu bar's height the rounds go to and fro: the largest
+    // that fitted stays.
     const auto fit = [&](int menuHeight) {
-        return std::min(double(room.width()) * Twips::PerPixel / twips.width(),
-                        double(room.height() - menuHeight) * Twips::PerPixel / twips.height());
+        return std::clamp(
+            std::min(double(room.width()) * Twips::PerPixel / twips.width(),
+                     double(room.height() - menuHeight) * Twips::PerPixel / twips.height()),
+            MinPercent / 100.0, MaxPercent / 100.0);
     };
     const auto menuHeight = [&] {
         return window.menuWidget() ? window.menuWidget()->sizeHint().height() : 0;
     };
-    for (int round = 0; round < 4; ++round) {
-        SetFactor(fit(menuHeight()));
+    double largest = 0;
+    double next = fit(menuHeight());
+    for (int round = 0; round < 6 && next != factor; ++round) {
+        SetFactor(next);
         const QSize size = window.ClientSize();
-        if (size.width() <= room.width() && size.height() + menuHeight() <= room.height())
-            break;
+        const int menu = menuHeight();
+        if (size.width() <= room.width() && size.height() + menu <= room.height())
+            largest = std::max(largest, factor);
+        next = fit(menu);
     }
+    if (largest > 0)
+        SetFactor(largest);
 }
 
 void Zoom::WatchInput() {

@@ -629,6 +629,8 @@ private slots:
         QTest::newRow("maximised at 100 %") << 100 << true << false;
         QTest::newRow("restored at 100 %") << 100 << false << false;
         QTest::newRow("maximised at 250 %") << 250 << true << false;
+        // From the largest zoom: the menu bar at 400 % is far taller than at the fit.
+        QTest::newRow("maximised at 400 %") << 400 << true << false;
         QTest::newRow("maximised at 100 %, twice, zoomed between") << 100 << true << true;
         QTest::newRow("restored at 150 %, twice, zoomed between") << 150 << false << true;
     }
@@ -672,9 +674,16 @@ private slots:
                                     .arg(menu)
                                     .arg(room.width())
                                     .arg(room.height())));
-            // The largest: one way it fills the screen to the pixel.
-            QVERIFY(layout.width() >= room.width() - 1 ||
-                    layout.height() + menu >= room.height() - 1);
+            // The largest, whatever the zoom before: one way it fills the screen to the pixel.
+            QVERIFY2(layout.width() >= room.width() - 1 ||
+                         layout.height() + menu >= room.height() - 1,
+                     qPrintable(QStringLiteral("%1×%2 and a %3 px menu bar at %4 % on %5×%6")
+                                    .arg(layout.width())
+                                    .arg(layout.height())
+                                    .arg(menu)
+                                    .arg(Zoom::Factor() * 100)
+                                    .arg(room.width())
+                                    .arg(room.height())));
             const double fit = Zoom::Factor();
             QVERIFY(fit > 1);
             for (const FixedWindow* window : {static_cast<FixedWindow*>(main), help}) {
