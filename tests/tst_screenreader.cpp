@@ -293,9 +293,11 @@ private slots:
         }
     }
 #else
-    // The words go to the screen reader as a notification in a status bar, whose name is the
-    // utterance; none of it shows. Each utterance is a notification of its own that keeps its
-    // words, so that a screen reader reading it late reads what was said; the last few stay.
+    // The words go to the screen reader as a notification in a status bar, the utterance a label
+    // inside it; none of it shows. The notification has no name of its own: Orca flashes a
+    // notification's labels on the braille display, and leaves out one that repeats its name.
+    // Each utterance is a notification of its own that keeps its words, so that a screen reader
+    // reading it late reads what was said; the last few stay.
     void wordsAreANotificationNoOneSees() {
         ExerciseWindow* window = session->Open(0);
         Heard heard;
@@ -316,9 +318,15 @@ private slots:
             }
             return found;
         };
+        const auto wordsOf = [](QAccessibleInterface* voice) {
+            if (voice->childCount() != 1 || voice->child(0)->role() != QAccessible::StaticText)
+                return QStringLiteral("(not one label)");
+            return voice->child(0)->text(QAccessible::Name);
+        };
         QStringList names;
         for (QAccessibleInterface* voice : notifications()) {
-            names << voice->text(QAccessible::Name);
+            QCOMPARE(voice->text(QAccessible::Name), QString());
+            names << wordsOf(voice);
             QCOMPARE(voice->parent()->role(), QAccessible::StatusBar);
             QVERIFY(!voice->state().invisible);
             QVERIFY(!voice->state().focusable);
@@ -332,7 +340,7 @@ private slots:
         said << heard.Take();
         const QList<QAccessibleInterface*> kept = notifications();
         QVERIFY2(kept.size() <= 8, qPrintable(QString::number(kept.size())));
-        QCOMPARE(kept.last()->text(QAccessible::Name), said.last());
+        QCOMPARE(wordsOf(kept.last()), said.last());
     }
 #endif
 
