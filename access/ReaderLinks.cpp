@@ -33,6 +33,13 @@ public:
         setObjectName(cell->objectName() + QStringLiteral("Name"));
     }
     const QString name;
+
+    static CellName* Of(const QObject* cell) {
+        for (QObject* child : cell->children())
+            if (auto* name = dynamic_cast<CellName*>(child))
+                return name;
+        return nullptr;
+    }
 };
 
 class CellNameInterface : public QAccessibleObject, public Linked {
@@ -95,7 +102,7 @@ public:
             return found;
         if (QLabel* text = TextOf(Button()->window()); text && text->buddy() == Button())
             found.prepend({QAccessible::queryAccessibleInterface(text), QAccessible::Label});
-        else if (auto* name = Button()->findChild<CellName*>(QString(), Qt::FindDirectChildrenOnly))
+        else if (CellName* name = CellName::Of(Button()))
             found.prepend({QAccessible::queryAccessibleInterface(name), QAccessible::Label});
         return found;
     }
@@ -161,8 +168,7 @@ QAccessibleInterface* Interfaces(const QString&, QObject* object) {
     if (auto* name = dynamic_cast<CellName*>(object))
         return new CellNameInterface(name);
     if (auto* button = qobject_cast<QPushButton*>(object)) {
-        if (TextOf(button->window()) ||
-            button->findChild<CellName*>(QString(), Qt::FindDirectChildrenOnly))
+        if (TextOf(button->window()) || CellName::Of(button))
             return new LabelledButton(button);
     }
     return nullptr;
