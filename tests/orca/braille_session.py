@@ -227,6 +227,8 @@ def start_brltty(processes, package, output):
                "--drivers-directory=" + drivers,
                "--writable-directory=" + folder, "--updatable-directory=" + folder,
                "--pid-file=" + os.path.join(folder, "brltty.pid"),
+               # Its own messages (its version, at the start) held for a moment only.
+               "--message-time=1",
                # No beeps, no console bell, no keyboard lights: nothing outside the session.
                "--override-preferences=alert-tunes=no,alerts-console-bell=no,"
                "alerts-keyboard-leds=no",
@@ -387,10 +389,11 @@ def main():
 
 
 class Unknown:
-    """BRLTTY's sign for a character its table lacks, as this display shows it: learnt from a
-    character no table has, written through BrlAPI before Orca connects."""
+    """BRLTTY's sign for a character its table lacks, as this display shows it: learnt from
+    Unicode's replacement character, which BRLTTY draws with it, written through BrlAPI before
+    Orca connects."""
 
-    NO_TABLE_HAS = "\ue000"  # in Unicode's private use area
+    NO_TABLE_HAS = "\ufffd"  # Unicode's sign for a character it cannot show
 
     def __init__(self, key, display):
         self.key, self.display = key, display
@@ -413,8 +416,8 @@ class Unknown:
             index = self.display.mark()
             deadline = time.monotonic() + WAIT_SECONDS
             while True:
-                # Written again until it shows: BRLTTY's own message at its start (its version)
-                # holds the display a few seconds, and what came meanwhile may not follow it.
+                # Written again until it shows: what comes while BRLTTY's own message at its
+                # start holds the display does not always follow it.
                 connection.writeText(text.ljust(COLUMNS)[:COLUMNS], brlapi.CURSOR_OFF)
                 try:
                     _, frame = self.display.wait(lambda f: f.text.startswith(text), index,
