@@ -20,6 +20,8 @@ class QWidget;
 //   name; from Qt 6.8 on the area is a list, above which Orca 48 looks for no group's name;
 // - before Qt 6.8 the element's name labels its cell, the only way Orca 43 shows it on the line;
 //   it is then spoken with the cell in place of the description (Orca 48 shows the description).
+// A desktop's Orca comes with its Qt, as for ScreenReader's announcements: Orca 43 with Qt 6.4
+// (Debian 12), Orca 48 with Qt 6.8 (Debian 13).
 class ReaderLinks {
 public:
     // Once per program, after the application object exists; every window calls it.
