@@ -20,7 +20,9 @@ answer, nor anything said then; the keyboard notice, the restart and the final m
 line with OK, spoken as title, text, OK; the question on the line among the options (Orca 43;
 Orca 48 puts no context on the line), whose group's name is said once on the way in, not with
 every arrow; no empty status bar in flat review; and that BRLTTY's table has a pattern of its
-own for every character Orca showed, none drawn as the table's sign for an unknown character.
+own for every character Orca showed, none drawn as the table's sign for an unknown character,
+but for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final
+message), which it names.
 
 Usage: braille_session.py PROGRAM QUESTION_BANK_CPP BRLTTY_DEB
 Exits 0 when every check held; 1 otherwise, printing every utterance and every line shown.
