@@ -151,7 +151,12 @@ public:
     }
 
     Relations relations(QAccessible::Relation match) const override {
-        Relations found = QAccessibleWidget::relations(match);
+        // Qt names every child of a titled frame as labelled by the frame: not this area, which
+        // is the frame's inside.
+        Relations found;
+        for (const auto& relation : QAccessibleWidget::relations(match))
+            if (relation.first->object() != widget()->parentWidget())
+                found << relation;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         const QLabel* question = static_cast<const OptionsAreaWidget*>(widget())->question;
         if ((match & QAccessible::Label) && question)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PeriodicTable.h"
 #include "PupilSession.h"
 #include "QuestionBank.h"
 #include "ScreenReader.h"
@@ -230,6 +231,85 @@ private slots:
         QCOMPARE(heard.Take(), QStringList{});
         ScreenReader::Say(&window, QStringLiteral("Γ"));
         QCOMPARE(heard.Take(), QStringList{"Γ"});
+    }
+
+    // The options lie in an area of their own: no option takes the frame as its label, which
+    // Orca read with every arrow as the group's name, and the area has no name of its own (Qt
+    // would give it the frame's title). Before Qt 6.8 the question labels the area, and follows
+    // it from question to question (Orca 43 shows it on the braille line among the options);
+    // from Qt 6.8 on the area is a list, above which Orca 48 looks for no group's name. The
+    // interfaces are made as the window is built, as with a screen reader listening.
+    void optionsLieInAnAreaOfTheirOwn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("multiple-choice lesson") << 0;
+        QTest::newRow("multiple-choice test") << 2;
+    }
+    void optionsLieInAnAreaOfTheirOwn() {
+        QFETCH(int, kind);
+        session->randomValues = {Draws(7), Draws(12)};
+        const bool wasActive = QAccessible::isActive();
+        QAccessible::setActive(true);
+        ExerciseWindow* window = session->Open(kind);
+        QAccessible::setActive(wasActive);
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+        const auto labelsOf = [](QAccessibleInterface* node) {
+            QStringList names;
+            for (const auto& [label, relation] : node->relations(QAccessible::Label))
+                names << label->text(QAccessible::Name);
+            return names;
+        };
+        QAccessibleInterface* area = nullptr;
+        for (int n = 1; n <= 6; ++n) {
+            QAccessibleInterface* option = QAccessible::queryAccessibleInterface(
+                Find<QWidget>(window, QStringLiteral("Option%1").arg(n)));
+            QCOMPARE(option->role(), QAccessible::RadioButton);
+            QCOMPARE(labelsOf(option), QStringList{});
+            QVERIFY(!area || option->parent() == area);
+            area = option->parent();
+        }
+        QCOMPARE(area->text(QAccessible::Name), QString());
+        QCOMPARE(area->parent()->text(QAccessible::Name), QStringLiteral("Επιλογή απάντησης"));
+        QCOMPARE(area->rect(), area->parent()->rect());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(area->role(), QAccessible::List);
+        QCOMPARE(labelsOf(area), QStringList{});
+#else
+        QCOMPARE(area->role(), QAccessible::Client);
+        const int first = PupilSession::QuestionOnScreen(window);
+        QCOMPARE(labelsOf(area), QStringList{Prompt(first, kind)});
+        PUPIL(PupilSession::AnswerRight(window));
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::TickTimer(window));
+        const int next = PupilSession::QuestionOnScreen(window);
+        QVERIFY(next != first);
+        QCOMPARE(labelsOf(area), QStringList{Prompt(next, kind)});
+#endif
+    }
+
+    // A cell is read with its element's name. Before Qt 6.8 the name labels the cell, the only
+    // way Orca 43 shows it on the braille line; from Qt 6.8 on Orca 48 shows the description.
+    // Either way it is the cell's description, and the caption its name.
+    void aCellIsReadWithItsElementsName() {
+        Form01* main = session->Main();
+        for (const ElementCell& cell : PeriodicTable::Cells) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(
+                Find<QWidget>(main, QStringLiteral("Command%1").arg(cell.Number)));
+            const QString name = QString::fromUtf8(cell.Tooltip);
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(cell.Caption));
+            QCOMPARE(button->text(QAccessible::Description), name);
+            QStringList labels;
+            for (const auto& [label, relation] : button->relations(QAccessible::Label)) {
+                labels << label->text(QAccessible::Name);
+                QVERIFY(label->state().invisible);
+            }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            QCOMPARE(labels, QStringList{});
+#else
+            QCOMPARE(labels, name.isEmpty() ? QStringList{} : QStringList{name});
+#endif
+        }
     }
 
     void restartIsSaidWithTheFirstQuestionAgain() {

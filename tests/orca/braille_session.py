@@ -654,9 +654,11 @@ class BrailleSession(orca_session.Session):
         """A message box: its text on the display with OK, spoken as title, text, OK."""
         said = self.speech.heard("Ζαρτέλιο", text, "OK", settle=1.0)
         self.once(said, text)
-        first_word = text.split()[0]
-        self.braille.wait(lambda f: first_word in f.text.split(), since,
-                          f"the message box's text, starting {first_word!r}")
+        # The line of OK, in view where OK's part begins (its label, the text), maybe after the
+        # box's own name and role.
+        words = set(text.split()) | {"OK", "alert"}
+        self.braille.wait(lambda f: words & set(f.text.split()), since,
+                          "the line of the message box's OK")
         self.on_line(text, "FWINRT", "the message box's text")
 
     def answer(self, typed, verdict):
