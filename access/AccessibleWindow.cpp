@@ -2,12 +2,14 @@
 #include "AccessibleWindow.h"
 
 #include "MenuKeys.h"
+#include "ReaderLinks.h"
 #include "Zoom.h"
 
 AccessibleWindow::AccessibleWindow(const QString& name, QSize clientTwips_, Border border_,
                                    Placement placement_)
     : FixedWindow(name, clientTwips_, border_, placement_, Zoom::Factor()) {
     Zoom::WatchInput();
+    ReaderLinks::Install();
     connect(&Zoom::Announcer(), &Zoom::Changed, this, &FixedWindow::SetScale);
 }
 

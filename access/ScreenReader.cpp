@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -40,21 +41,30 @@ private:
 // status bar. A screen reader reads a notification whole as soon as it is shown, and inside a
 // status bar without announcing its role.
 //
-// The notification itself: its name is the utterance, and showing it makes it heard.
+// The notification itself: showing it makes it heard. Its words are a label inside it, which Orca
+// both speaks and flashes on the braille display; a name of the notification's own it would only
+// speak, and a label that repeated that name it would leave out.
 class Voice : public QWidget {
 public:
     explicit Voice(QWidget* parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+        , words(new QLabel(this)) {
         setObjectName(QStringLiteral("ScreenReaderVoice"));
         setGeometry(0, 0, 0, 0);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        words->setObjectName(QStringLiteral("ScreenReaderWords"));
+        words->setTextFormat(Qt::PlainText);
+        words->setGeometry(0, 0, 0, 0);
     }
 
     void Utter(const QString& utterance) {
-        setAccessibleName(utterance);
+        words->setText(utterance);
         show();
     }
+
+private:
+    QLabel* words;
 };
 #endif
 
@@ -235,6 +245,15 @@ void ScreenReader::Say(QWidget* window, const QString& text) {
 void ScreenReader::Name(QWidget* control, const QString& name) {
     if (control)
         SpeakerOf(control->window())->Rename(control, name);
+}
+
+void ScreenReader::Unannounced(const std::function<void()>& change) {
+    // While a handler is installed, Qt hands it every update instead of the screen reader's
+    // bridge; this one drops them.
+    const QAccessible::UpdateHandler previous =
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    change();
+    QAccessible::installUpdateHandler(previous);
 }
 
 ScreenReader::Listener ScreenReader::Listen(Listener listener) {

@@ -8,6 +8,7 @@
 #include "PeriodicTable.h"
 #include "Program.h"
 #include "ProgramInfo.h"
+#include "ReaderLinks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -148,7 +149,7 @@ void Form01::Load() {
     Controls::SetTextColour(labels[0], TitleColour);
 
     for (const ElementCell& cell : PeriodicTable::Cells)
-        cells[cell.Number - 1]->setToolTip(QString::fromUtf8(cell.Tooltip));
+        ReaderLinks::NameCell(cells[cell.Number - 1], QString::fromUtf8(cell.Tooltip));
 }
 
 void Form01::InitialFocus() {

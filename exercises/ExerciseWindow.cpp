@@ -6,6 +6,7 @@
 #include "OneShotTimer.h"
 #include "ProgramInfo.h"
 #include "QuestionBank.h"
+#include "ReaderLinks.h"
 #include "Scoring.h"
 #include "ScreenReader.h"
 
@@ -78,9 +79,12 @@ void ExerciseWindow::Build() {
         Frame1->setObjectName(QStringLiteral("Frame1"));
         Controls::Place(Frame1, input.Left, input.Top, input.Width, input.Height);
         Controls::SetFont(Frame1, ControlFont);
+        // The options lie in an area of the frame's size, whose links a screen reader reads.
+        QWidget* optionsArea = ReaderLinks::OptionsArea(Frame1, Label1);
+        Controls::Place(optionsArea, 0, 0, input.Width, input.Height);
         for (std::size_t i = 0; i < options.size(); ++i) {
             const ExercisePlace& place = exercise_designs::OptionPlaces[i];
-            auto* option = new QRadioButton(Frame1);
+            auto* option = new QRadioButton(optionsArea);
             option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
             Controls::Place(option, place.Left, place.Top, place.Width, place.Height);
             Controls::SetFont(option, ControlFont);
@@ -96,6 +100,11 @@ void ExerciseWindow::Build() {
         // should neither capitalise nor predict. The verdict does not depend on this.
         Text1->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhLatinOnly | Qt::ImhNoAutoUppercase |
                                    Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+        // Return in the box presses the check button that shows, as a pupil typing expects.
+        connect(Text1, &QLineEdit::returnPressed, this, [this] {
+            if (QPushButton* check = VisibleCheckButton())
+                check->click();
+        });
     }
 
     const ExercisePlace& at = layout.Buttons;
@@ -117,6 +126,18 @@ void ExerciseWindow::Build() {
     Timer1 = new OneShotTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &OneShotTimer::Tick, this, &ExerciseWindow::Tick);
+}
+
+QPushButton* ExerciseWindow::VisibleCheckButton() const {
+    for (int n = 1; n <= 35; ++n)
+        if (!CheckButton(n)->isHidden())
+            return CheckButton(n);
+    return nullptr;
+}
+
+void ExerciseWindow::ClearAnswerBox() {
+    // Unannounced: a second after the verdict, whose flash a braille display still shows.
+    ScreenReader::Unannounced([this] { Text1->clear(); });
 }
 
 void ExerciseWindow::BuildFocusOrder() {
@@ -327,7 +348,7 @@ void ExerciseWindow::Tick() {
     Timer1->SetInterval(0);
     if (IsLesson()) {
         if (IsTyped())
-            Text1->clear();
+            ClearAnswerBox();
         return;
     }
     if (QuestionNo == Scoring::TestLength) {
@@ -335,6 +356,6 @@ void ExerciseWindow::Tick() {
         return;
     }
     if (IsTyped())
-        Text1->clear();
+        ClearAnswerBox();
     DrawQuestion();
 }

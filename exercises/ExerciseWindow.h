@@ -43,6 +43,9 @@ private:
     bool IsTyped() const { return design.Input == AnswerInput::Typed; }
     QPushButton* CheckButton(int question) const { return buttons[std::size_t(question - 1)]; }
     QPushButton* Command36() const { return buttons[35]; }
+    // The one check button that shows, or none (before a test's start, in its pause, after a
+    // lesson's end).
+    QPushButton* VisibleCheckButton() const;
 
     void Build();
     void BuildFocusOrder();
@@ -70,6 +73,8 @@ private:
     // falls on it in a test's pause or a finished lesson never reads the question just answered.
     // Call it once the prompt is on screen.
     void NameAnswerBoxByPrompt(bool open);
+    // Empties the answer box after the feedback second.
+    void ClearAnswerBox();
 
     const ExerciseDesign& design;
 

@@ -34,6 +34,7 @@ if [ "$mode" = test ]; then
     packages+=(librapidcheck-dev qt6-base-private-dev) # random sessions; the pen through Qt's tablet path
     packages+=(build-essential debhelper dpkg-dev fakeroot lintian man-db git) # Debian package, manual pages
     packages+=(orca speech-dispatcher openbox xvfb xdotool dbus) # a session heard through Orca
+    packages+=(python3-brlapi) # and read on a braille display (BRLTTY: scripts/brltty.sh)
     packages+=(weston qt6-wayland imagemagick x11-utils) # Wayland pass; the screen, WM_CLASS
 fi
 
@@ -44,7 +45,10 @@ scripts/install-missing.sh "${packages[@]}"
 # the configuration changes no compile command.
 build=build-release
 require=OFF
-[ "$mode" = test ] && require=ON
+if [ "$mode" = test ]; then
+    require=ON
+    scripts/brltty.sh "$build/brltty"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARTELIO_WERROR=ON \
     -DZARTELIO_REQUIRE_TEST_TOOLS="$require"
 

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -287,6 +288,67 @@ private slots:
         RunDeferredDeletes();
         QVERIFY(!window); // closed by "Τέλος", or by the test itself after its final message
         QVERIFY(session->randomValues.empty());
+    }
+
+    // Return in the answer box presses the check button that shows, as if the pupil had gone
+    // on to it; where none shows (before a test's start, in its pause, after a lesson's end) it
+    // does nothing, and presses no other button.
+    void returnInTheAnswerBoxPressesTheVisibleCheckButton_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("before"); // opened, started, answered (right), finished
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("correct");
+        QTest::addColumn<QStringList>("visible"); // the push buttons that show afterwards
+        const QString hydrogen = QStringLiteral("H");
+        const QString fluorine = QuestionBank::SymbolOf(7); // drawn first in the tests
+        QTest::newRow("lesson: a wrong symbol") << 1 << "opened"
+                                                << "x" << 1 << 0 << QStringList{"command1"};
+        QTest::newRow("lesson: the right one, and the next question")
+            << 1 << "opened" << hydrogen << 1 << 1 << QStringList{"Command2"};
+        QTest::newRow("lesson after its end: not Τέλος")
+            << 1 << "finished" << hydrogen << 35 << 35 << QStringList{"Command36"};
+        QTest::newRow("test before its start: not Έναρξη")
+            << 3 << "opened" << fluorine << 0 << 0 << QStringList{"Command36"};
+        QTest::newRow("test: a wrong symbol") << 3 << "started"
+                                              << "x" << 1 << 0 << QStringList{"Command7"};
+        QTest::newRow("test: the right one, then the pause")
+            << 3 << "started" << fluorine << 1 << 1 << QStringList{};
+        QTest::newRow("test in its pause: nothing more")
+            << 3 << "answered" << fluorine << 1 << 1 << QStringList{};
+    }
+    void returnInTheAnswerBoxPressesTheVisibleCheckButton() {
+        QFETCH(int, kind);
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(int, attempts);
+        QFETCH(int, correct);
+        QFETCH(QStringList, visible);
+        session->randomValues = {Draws(7)};
+        const QPointer<ExerciseWindow> window = session->Open(kind);
+        QVERIFY(window);
+        if (before == QLatin1String("finished")) {
+            for (int k = 1; k <= QuestionBank::Count; ++k)
+                PUPIL(PupilSession::AnswerRight(window));
+        } else if (before != QLatin1String("opened")) {
+            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+            if (before == QLatin1String("answered"))
+                PUPIL(PupilSession::AnswerRight(window));
+        }
+        session->messages.Take();
+        const int attemptsBefore = window->Attempts();
+
+        auto* box = Find<QLineEdit>(window, "Text1");
+        box->setFocus();
+        PUPIL(PupilSession::TypeAnswer(window, typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(window && window->isVisible()); // no button closed the window
+        QCOMPARE(window->Attempts(), qint16(attempts));
+        QCOMPARE(window->Correct(), qint16(correct));
+        QCOMPARE(PupilSession::VisibleButtons(window), visible);
+        QCOMPARE(session->messages.Take(), QStringList{});
+        if (attempts == attemptsBefore) // nothing was checked: the box keeps what was typed
+            QCOMPARE(box->text(), typed);
     }
 
 private:

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PupilSession.h"
 
+#include <QAccessible>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 // What only the real modal box shows: what is on screen under it, what the event loop
@@ -99,6 +102,44 @@ private slots:
         QVERIFY(closer.transientForParent);
         QCOMPARE(openUnderBox, underBox);
         QCOMPARE(OpenWindowNames(), afterOk);
+    }
+
+    // A screen reader reads the box's text as the label of its OK button: Orca shows it so on
+    // the braille line with OK, and speaks it once, between the title and OK, for the label names
+    // the button as its buddy and no longer counts among the box's loose labels. The interfaces
+    // are made as the box is built, as with a screen reader listening.
+    void theTextLabelsTheOkButtonForScreenReaders_data() {
+        everyBoxOfTheLaunchStandsOverItsWindow_data();
+    }
+    void theTextLabelsTheOkButtonForScreenReaders() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const bool wasActive = QAccessible::isActive();
+        QAccessible::setActive(true);
+        ModalCloser closer;
+        QString okName;
+        QAccessible::Role okRole = QAccessible::NoRole;
+        QStringList okLabels, textLabels;
+        closer.beforeOk = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QAccessibleInterface* ok =
+                QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok));
+            okName = ok->text(QAccessible::Name);
+            okRole = ok->role();
+            for (const auto& [label, relation] : ok->relations(QAccessible::Label))
+                okLabels << label->text(QAccessible::Name);
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(
+                box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+            for (const auto& [labelled, relation] : shown->relations(QAccessible::Labelled))
+                textLabels << labelled->text(QAccessible::Name);
+        };
+        session->Open(kind);
+        QAccessible::setActive(wasActive);
+        QVERIFY(closer.Fired());
+        QCOMPARE(okName, QStringLiteral("OK"));
+        QCOMPARE(okRole, QAccessible::Button);
+        QCOMPARE(okLabels, QStringList{text});
+        QCOMPARE(textLabels, QStringList{"OK"});
     }
 
     void finalMessageWaitsWithTheLastCheckButtonShown() {

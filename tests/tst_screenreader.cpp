@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PeriodicTable.h"
 #include "PupilSession.h"
 #include "QuestionBank.h"
 #include "ScreenReader.h"
@@ -232,6 +233,85 @@ private slots:
         QCOMPARE(heard.Take(), QStringList{"Γ"});
     }
 
+    // The options lie in an area of their own: no option takes the frame as its label, which
+    // Orca read with every arrow as the group's name, and the area has no name of its own (Qt
+    // would give it the frame's title). Before Qt 6.8 the question labels the area, and follows
+    // it from question to question (Orca 43 shows it on the braille line among the options);
+    // from Qt 6.8 on the area is a list, above which Orca 48 looks for no group's name. The
+    // interfaces are made as the window is built, as with a screen reader listening.
+    void optionsLieInAnAreaOfTheirOwn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("multiple-choice lesson") << 0;
+        QTest::newRow("multiple-choice test") << 2;
+    }
+    void optionsLieInAnAreaOfTheirOwn() {
+        QFETCH(int, kind);
+        session->randomValues = {Draws(7), Draws(12)};
+        const bool wasActive = QAccessible::isActive();
+        QAccessible::setActive(true);
+        ExerciseWindow* window = session->Open(kind);
+        QAccessible::setActive(wasActive);
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+        const auto labelsOf = [](QAccessibleInterface* node) {
+            QStringList names;
+            for (const auto& [label, relation] : node->relations(QAccessible::Label))
+                names << label->text(QAccessible::Name);
+            return names;
+        };
+        QAccessibleInterface* area = nullptr;
+        for (int n = 1; n <= 6; ++n) {
+            QAccessibleInterface* option = QAccessible::queryAccessibleInterface(
+                Find<QWidget>(window, QStringLiteral("Option%1").arg(n)));
+            QCOMPARE(option->role(), QAccessible::RadioButton);
+            QCOMPARE(labelsOf(option), QStringList{});
+            QVERIFY(!area || option->parent() == area);
+            area = option->parent();
+        }
+        QCOMPARE(area->text(QAccessible::Name), QString());
+        QCOMPARE(area->parent()->text(QAccessible::Name), QStringLiteral("Επιλογή απάντησης"));
+        QCOMPARE(area->rect(), area->parent()->rect());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(area->role(), QAccessible::List);
+        QCOMPARE(labelsOf(area), QStringList{});
+#else
+        QCOMPARE(area->role(), QAccessible::Client);
+        const int first = PupilSession::QuestionOnScreen(window);
+        QCOMPARE(labelsOf(area), QStringList{Prompt(first, kind)});
+        PUPIL(PupilSession::AnswerRight(window));
+        if (window->Design().Flow == ExerciseFlow::Test)
+            PUPIL(PupilSession::TickTimer(window));
+        const int next = PupilSession::QuestionOnScreen(window);
+        QVERIFY(next != first);
+        QCOMPARE(labelsOf(area), QStringList{Prompt(next, kind)});
+#endif
+    }
+
+    // A cell is read with its element's name. Before Qt 6.8 the name labels the cell, the only
+    // way Orca 43 shows it on the braille line; from Qt 6.8 on Orca 48 shows the description.
+    // Either way it is the cell's description, and the caption its name.
+    void aCellIsReadWithItsElementsName() {
+        Form01* main = session->Main();
+        for (const ElementCell& cell : PeriodicTable::Cells) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(
+                Find<QWidget>(main, QStringLiteral("Command%1").arg(cell.Number)));
+            const QString name = QString::fromUtf8(cell.Tooltip);
+            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->text(QAccessible::Name), QString::fromUtf8(cell.Caption));
+            QCOMPARE(button->text(QAccessible::Description), name);
+            QStringList labels;
+            for (const auto& [label, relation] : button->relations(QAccessible::Label)) {
+                labels << label->text(QAccessible::Name);
+                QVERIFY(label->state().invisible);
+            }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            QCOMPARE(labels, QStringList{});
+#else
+            QCOMPARE(labels, name.isEmpty() ? QStringList{} : QStringList{name});
+#endif
+        }
+    }
+
     void restartIsSaidWithTheFirstQuestionAgain() {
         ExerciseWindow* window = session->Open(0);
         Heard heard;
@@ -293,9 +373,11 @@ private slots:
         }
     }
 #else
-    // The words go to the screen reader as a notification in a status bar, whose name is the
-    // utterance; none of it shows. Each utterance is a notification of its own that keeps its
-    // words, so that a screen reader reading it late reads what was said; the last few stay.
+    // The words go to the screen reader as a notification in a status bar, the utterance a label
+    // inside it; none of it shows. The notification has no name of its own: Orca flashes a
+    // notification's labels on the braille display, and leaves out one that repeats its name.
+    // Each utterance is a notification of its own that keeps its words, so that a screen reader
+    // reading it late reads what was said; the last few stay.
     void wordsAreANotificationNoOneSees() {
         ExerciseWindow* window = session->Open(0);
         Heard heard;
@@ -316,9 +398,15 @@ private slots:
             }
             return found;
         };
+        const auto wordsOf = [](QAccessibleInterface* voice) {
+            if (voice->childCount() != 1 || voice->child(0)->role() != QAccessible::StaticText)
+                return QStringLiteral("(not one label)");
+            return voice->child(0)->text(QAccessible::Name);
+        };
         QStringList names;
         for (QAccessibleInterface* voice : notifications()) {
-            names << voice->text(QAccessible::Name);
+            QCOMPARE(voice->text(QAccessible::Name), QString());
+            names << wordsOf(voice);
             QCOMPARE(voice->parent()->role(), QAccessible::StatusBar);
             QVERIFY(!voice->state().invisible);
             QVERIFY(!voice->state().focusable);
@@ -332,7 +420,7 @@ private slots:
         said << heard.Take();
         const QList<QAccessibleInterface*> kept = notifications();
         QVERIFY2(kept.size() <= 8, qPrintable(QString::number(kept.size())));
-        QCOMPARE(kept.last()->text(QAccessible::Name), said.last());
+        QCOMPARE(wordsOf(kept.last()), said.last());
     }
 #endif
 
