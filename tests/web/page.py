@@ -31,16 +31,12 @@ WINDOWS = """%s('.qt-window').filter(w => getComputedStyle(w).display != 'none')
           canvas: [c.left, c.top, c.right, c.bottom], z: Number(w.style.zIndex || 0)};
 })""" % ALL
 
-# Qt's Fusion palette, which the wasm platform gives the program, for the page's colour scheme
-# (qt_fusionPalette in Qt's qplatformtheme.cpp): the colours of the four roles the cells take
-# (platform/SystemColours: ButtonFace is Button, HighlightText HighlightedText, AppWorkspace
-# Dark, ThreeDHighlight Light).
-FUSION = {
-    "light": {"Face": (239, 239, 239), "HlText": (255, 255, 255), "Workspace": (159, 159, 159),
-              "Hl3D": (255, 255, 255)},
-    "dark": {"Face": (50, 50, 50), "HlText": (240, 240, 240), "Workspace": (33, 33, 33),
-             "Hl3D": (75, 75, 75)},
-}
+# Qt's light Fusion palette, which the wasm platform gives the program whatever the browser's
+# colour scheme (desktop/WebPage pins the light one; qt_fusionPalette in Qt's
+# qplatformtheme.cpp): the colours of the four roles the cells take (platform/SystemColours:
+# ButtonFace is Button, HighlightText HighlightedText, AppWorkspace Dark, ThreeDHighlight Light).
+FUSION = {"Face": (239, 239, 239), "HlText": (255, 255, 255), "Workspace": (159, 159, 159),
+          "Hl3D": (255, 255, 255)}
 # Fusion draws a button's face as a gradient from a lighter shade of its colour: seen over the
 # face, its median is up to some 25 levels above the palette's colour (darker colours more).
 LIGHTER = 32
@@ -81,7 +77,6 @@ class Tab:
         self.browser = browser
         self.page = browser.new_page()
         self.scale_factor = scale_factor
-        self.scheme = scheme
         self.whole_page = False  # the main window's pictures: the viewport, or the whole page
         self.page.send("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale_factor,
@@ -180,10 +175,10 @@ class Tab:
         return colours
 
     def table_faults(self, layout, picture):
-        """What is wrong with the cells' faces: each must show its role's palette colour as
+        """What is wrong with the cells' faces: each must show its role's light palette colour as
         Fusion draws a button (a gradient a little lighter than the colour: its median is at
         most LIGHTER above it), and the cells of one role must look alike."""
-        expected = FUSION[self.scheme]
+        expected = FUSION
         faults = []
         by_role = {}
         for cell, colour in zip(program.cells(), self.cell_colours(layout, picture).values()):
