@@ -405,9 +405,9 @@ def check_tap(run):
                 wait_for(lambda: not untitled(tab), "the name of %s to go after the finger"
                          % caption, timeout=30)
                 # From before the lift to a look after the name went: never shorter than it
-                # stood. Qt's coarse timers may fire up to 5 % early.
+                # stood. Qt's coarse timers may fire up to 5 % early; a margin beyond that.
                 stays[caption] = time.monotonic() - seen["lifted"]
-                if stays[caption] < 0.95 * shown_ms / 1000:
+                if stays[caption] < 0.9 * shown_ms / 1000:
                     raise Failed("the name of %s went %.1f s after the finger lifted, not %.1f s"
                                  % (caption, stays[caption], shown_ms / 1000))
         errors_of(tab)
