@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import program  # noqa: E402
 from devtools import Browser, Failed, StaticServer, close, wait_for  # noqa: E402
-from page import ALL, Tab  # noqa: E402
+from page import ALL, Tab, free_green  # noqa: E402
 
 MAIN = "ΖΑΡΤΕΛΙΟ"
 EXERCISE = "ΟΝΟΜΑΣΙΑ"
@@ -328,7 +328,7 @@ def check_hover(run):
                     raise Failed("the name of %s (%r) is no wider than that of %s (%r): %s"
                                  % (a, names[a], b, names[b], widths))
         # Off the table onto the window's free green: the name goes.
-        tab.page.move(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.move(*centre(css_box(tab, layout.box(free_green()))))
         wait_for(lambda: not untitled(tab), "the name to go", timeout=30)
         errors_of(tab)
         return "widths " + ", ".join("%s %d" % (c, widths[c]) for c in HOVERED)
@@ -474,7 +474,11 @@ def check_lesson(run, by):
         # The screen reader support, to read the final message; then the page's focus back on
         # the program, as a pupil's first click gives it.
         tab.enable_screen_reader()
-        tab.page.click(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.click(*centre(css_box(tab, layout.box(free_green()))))
+        if by == "keys":
+            # The main window opened with the focus on the chooser, as on the desktop.
+            wait_ring(tab, layout.box(program.main_window_boxes()["ChooserPlace"]),
+                      layout.scale, "the chooser, where the main window opens")
         window = open_lesson(tab, layout, "keys" if by == "keys" else "tap")
         exercise = Exercise(tab, window, layout, main)
         scale = layout.scale
@@ -769,7 +773,7 @@ def check_accessibility(run):
         misplaced += _outside_windows(tab, tab.windows())
 
         # The symbol lesson, after the notice.
-        tab.page.click(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.click(*centre(css_box(tab, layout.box(free_green()))))
         choose_entry(tab, layout, 2, "click")
         tab.page.click(*find)
         tab.window(BOX, timeout=20)

@@ -239,6 +239,23 @@ class Tab:
                 for n in self.page.ax_tree() if not n.get("ignored")]
 
 
+def free_green():
+    """A place (left, top, width, height in twips) of the main window's client area on its
+    free green, as far from every control as the layout allows: a click there presses nothing,
+    and a pointer there rests on no control."""
+    boxes = _controls_of_main_window()
+    right = max(b[0] + b[2] for b in boxes)
+    bottom = max(b[1] + b[3] for b in boxes)
+
+    def clearance(point):
+        x, y = point
+        edges = min(x, y, right - x, bottom - y)  # the layout's own edges, too
+        return min(edges, *(max(b[0] - x, x - b[0] - b[2], b[1] - y, y - b[1] - b[3])
+                            for b in boxes))
+    x, y = max(_free_points(boxes), key=clearance)
+    return x - 50, y - 50, 100, 100
+
+
 def _free_points(boxes, step=120, margin=75):
     """Points of the main window's client area, every step twips, at least margin twips from
     every control: there the window's green must show."""
