@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QStyleHints>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,10 @@ void WebPage::FitToPage(QSize layoutPixels, int cellPixels) {
 }
 
 void WebPage::Join() {
+    // The program's colours are a light desktop's: in a browser set to dark, Qt's wasm theme
+    // would give a dark palette, and the light cells' captions would come out white on white.
+    QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Light);
+
     // Arial, which every window asks for, is the page's own cut of Liberation Sans: the same
     // metrics, so every text fits as on the desktop. Qt's wasm platform brings DejaVu Sans only.
     QString family;

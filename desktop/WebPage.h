@@ -13,8 +13,8 @@ public:
     // finger's 24 CSS pixels; there the page pans instead. Never larger than 100 %.
     static void FitToPage(QSize layoutPixels, int cellPixels);
 
-    // Once, after the application object exists and before the first window: Arial for the
-    // texts, and the page told when the last window has closed ("Έξοδος"), so that it can offer
-    // to start the program again.
+    // Once, after the application object exists and before the first window: the light
+    // colours whatever the browser's colour scheme, Arial for the texts, and the page told when
+    // the last window has closed ("Έξοδος"), so that it can offer to start the program again.
     static void Join();
 };

@@ -66,6 +66,13 @@ void FixedWindow::Present() {
     if (placement != Placement::SystemPlaced)
         move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     InitialFocus();
+#ifdef Q_OS_WASM
+    // Qt's wasm platform activates a window as it makes the native window, before the controls
+    // are visible, and Qt then passes the focus on from the control chosen above, which it takes
+    // for hidden, to the next one in the tab order. Activated once it is shown, the window
+    // opens on the control chosen, as on the desktop.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+#endif
     if (placement == Placement::Maximised)
         showMaximized();
 #ifdef Q_OS_WASM
@@ -73,6 +80,7 @@ void FixedWindow::Present() {
     // frame and close box; the program's windows stand over each other as on a desktop.
     else
         showNormal();
+    activateWindow();
     // A page may be smaller than the window (a phone): the window takes what the page has, its
     // title bar on the page, and its client area scrolls.
     const QSize outer = size + frameGeometry().size() - geometry().size();

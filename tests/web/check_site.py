@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import program  # noqa: E402
 from devtools import Browser, Failed, StaticServer, close, wait_for  # noqa: E402
-from page import ALL, Tab  # noqa: E402
+from page import ALL, Tab, free_green  # noqa: E402
 
 MAIN = "ΖΑΡΤΕΛΙΟ"
 EXERCISE = "ΟΝΟΜΑΣΙΑ"
@@ -243,8 +243,9 @@ def choose_entry(tab, layout, n, by):
 
 
 def check_table(run, scheme):
-    """The main window draws every cell where the layout puts it, in its role's colour as the
-    page's colour scheme gives it, and every caption stands out from its face."""
+    """The main window draws every cell where the layout puts it, in its role's colour of the
+    light palette whatever the browser's colour scheme, and every caption stands out from its
+    face."""
     with run.browser() as browser:
         tab = Tab(browser, scheme=scheme)
         tab.open(run.server.url)
@@ -327,49 +328,92 @@ def check_hover(run):
                     raise Failed("the name of %s (%r) is no wider than that of %s (%r): %s"
                                  % (a, names[a], b, names[b], widths))
         # Off the table onto the window's free green: the name goes.
-        tab.page.move(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.move(*centre(css_box(tab, layout.box(free_green()))))
         wait_for(lambda: not untitled(tab), "the name to go", timeout=30)
         errors_of(tab)
         return "widths " + ", ".join("%s %d" % (c, widths[c]) for c in HOVERED)
 
 
 TAPPED = ["Fe", "H", "Lu", "Og", "Pm"]
+# Timed to the name's going, after a lift: the first and the last cell; the others are tapped
+# while the name before is still shown.
+TIMED = {"Fe", "Pm"}
 
 
 def check_tap(run):
     """A finger on a cell shows its name just above it (beside it at the top edge of the
-    page), while it rests, and still once it has lifted."""
+    page) while it rests; once it lifts the name stays where it was for the time TouchNames
+    gives it, or until the next tap puts the next cell's name in its place. Qt closes a
+    tooltip on every release, and the program opens it again at once, so the name after the
+    lift is a window of its own in the same place."""
     with run.browser() as browser:
         tab = Tab(browser, touch=True)
         tab.open(run.server.url)
         layout, _ = tab.wait_for_table()
+        shown_ms = program.shown_after_tap_ms()
+        stays, replaced = {}, []
         for caption in TAPPED:
             c = cell(caption)
             box = css_box(tab, layout.box((c.left, c.top, c.width, c.height)))
             x, y = centre(box)
+            before = untitled(tab)
             seen = {}
 
+            def placed(name):
+                left, top, right, bottom = name["canvas"]
+                above = bottom <= box[1] + 2 and right > box[0] and left < box[2]
+                beside = top < box[3] and bottom > box[1] and (left >= box[2] - 2 or
+                                                               right <= box[0] + 2)
+                return above or beside
+
+            def settled():
+                # One name, drawn as a name where the finger leaves it free, at two looks in a
+                # row (the program shows it where Qt puts a tooltip first, then moves it).
+                names = untitled(tab)
+                now = names[0]["canvas"] if len(names) == 1 else None
+                last, seen["canvas"] = seen.get("canvas"), now
+                if now is None or now != last:
+                    return None
+                seen["faults"] = name_window_faults(tab, names[0])
+                if not placed(names[0]):
+                    seen["faults"].append("it covers the finger on the cell at %s, at %s" % (
+                        [round(v) for v in box], [round(v) for v in now]))
+                return None if seen["faults"] else names[0]
+
             def resting():
-                name = wait_for(lambda: untitled(tab), "the name of %s under the finger"
-                                % caption, timeout=30)[0]
-                seen["name"] = name
-                seen["faults"] = name_window_faults(tab, name)
+                try:
+                    seen["name"] = wait_for(settled, "the name of %s while the finger rests"
+                                            % caption, timeout=30)
+                except Failed:
+                    if seen.get("faults"):
+                        raise Failed("the name of %s: %s" % (caption, "; ".join(
+                            seen["faults"]))) from None
+                    raise
+                seen["lifted"] = time.monotonic()  # just before the finger lifts
             tab.page.touch(x, y, resting)
-            name = seen["name"]
-            left, top, right, bottom = name["canvas"]
-            if seen["faults"]:
-                raise Failed("the name of %s: %s" % (caption, "; ".join(seen["faults"])))
-            above = bottom <= box[1] + 2 and right > box[0] and left < box[2]
-            beside = top < box[3] and bottom > box[1] and (left >= box[2] - 2 or
-                                                           right <= box[0] + 2)
-            if not (above or beside):
-                raise Failed("the name of %s at %s covers the finger on the cell at %s"
-                             % (caption, name["canvas"], box))
-            if not any(w["id"] == name["id"] for w in untitled(tab)):
-                raise Failed("the name of %s went as soon as the finger lifted" % caption)
-            wait_for(lambda: not untitled(tab), "the name of %s to go after the finger"
-                     % caption, timeout=30)
+            if before:
+                replaced.append(caption)
+            at = seen["name"]["canvas"]
+
+            def still_there():
+                names = [w for w in untitled(tab)
+                         if all(abs(a - b) <= 2 for a, b in zip(w["canvas"], at))]
+                return names and not name_window_faults(tab, names[0])
+            wait_for(still_there, "the name of %s where it was, once the finger has lifted"
+                     % caption, timeout=20)
+            if caption in TIMED:
+                wait_for(lambda: not untitled(tab), "the name of %s to go after the finger"
+                         % caption, timeout=30)
+                # From before the lift to a look after the name went: never shorter than it
+                # stood. Qt's coarse timers may fire up to 5 % early; a margin beyond that.
+                stays[caption] = time.monotonic() - seen["lifted"]
+                if stays[caption] < 0.9 * shown_ms / 1000:
+                    raise Failed("the name of %s went %.1f s after the finger lifted, not %.1f s"
+                                 % (caption, stays[caption], shown_ms / 1000))
         errors_of(tab)
+        return "shown after the lift %s; put in place of the one before: %s" % (
+            ", ".join("%s %.1f s" % item for item in stays.items()),
+            ", ".join(replaced) or "none (each had gone before the next tap)")
 
 
 def check_notice(run):
@@ -430,7 +474,11 @@ def check_lesson(run, by):
         # The screen reader support, to read the final message; then the page's focus back on
         # the program, as a pupil's first click gives it.
         tab.enable_screen_reader()
-        tab.page.click(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.click(*centre(css_box(tab, layout.box(free_green()))))
+        if by == "keys":
+            # The main window opened with the focus on the chooser, as on the desktop.
+            wait_ring(tab, layout.box(program.main_window_boxes()["ChooserPlace"]),
+                      layout.scale, "the chooser, where the main window opens")
         window = open_lesson(tab, layout, "keys" if by == "keys" else "tap")
         exercise = Exercise(tab, window, layout, main)
         scale = layout.scale
@@ -494,23 +542,82 @@ def check_lesson(run, by):
         return texts[0].strip()
 
 
+def _greenish(pixel):
+    """The window's green, or green seen through a cell's soft edge: what stands between two
+    cells and around them (app/Form01.cpp's Background, 0/255/125)."""
+    r, g, b = pixel
+    return g - r > 60 and g - b > 30
+
+
+def drawn_cells(layout, picture):
+    """Where each cell's face starts (device px), found in the picture: from the cell's centre
+    leftwards to the green that edges it, along three rows of its height (the rightmost: a
+    caption's glyph or a marker beside the cell can only reach further left)."""
+    starts = {}
+    for c in program.cells():
+        left, top, right, bottom = layout.box((c.left, c.top, c.width, c.height))
+        x0 = int((left + right) / 2)
+        found = []
+        for fraction in (0.3, 0.5, 0.7):
+            y = int(top + (bottom - top) * fraction)
+            x = x0
+            while x > 0 and not _greenish(picture.pixel(x - 1, y)):
+                x -= 1
+            found.append(x)
+        starts[c.caption] = max(found)
+    return starts
+
+
+def cell_widths(tab, layout, picture):
+    """The cells' widths as drawn, in CSS px: each cell with a neighbour drawn over its right
+    edge (every cell but the last of a row, Lu and Lr among them) from where its face starts to
+    where the neighbour's does; and the scale the full cells are drawn at, as CSS px per pixel
+    of the layout at 100 %, from the sum of those spans over the sum of the layout's steps.
+    Returns ({caption: (drawn CSS px, the layout's step in its pixels)}, CSS px per pixel)."""
+    cells = program.cells()
+    starts = drawn_cells(layout, picture)
+    k = tab.scale_factor
+    spans = {}
+    for c in cells:
+        over = [d for d in cells if d.top == c.top and c.left < d.left < c.left + c.width]
+        if over:
+            d = min(over, key=lambda d: d.left)
+            spans[c.caption] = ((starts[d.caption] - starts[c.caption]) / k,
+                                program.pixels(d.left - c.left))
+    full = max(c.width for c in cells)
+    steps = [spans[c.caption] for c in cells if c.width == full and c.caption in spans]
+    return spans, sum(px for px, _ in steps) / sum(step for _, step in steps)
+
+
 def check_phone(run, width, height):
-    """A phone held sideways shows the whole main window with no scrolling, every cell at
-    least 24 CSS px wide; held upright the window keeps that size and a swipe along the strip
-    below it pans the page."""
+    """A phone held sideways shows the whole main window with no scrolling, every full cell at
+    least 24 CSS px wide and the two narrow cells (Lu, Lr) no narrower than the layout makes
+    them beside a full cell, as the picture shows them; held upright the window keeps that
+    size, the page below it is free, and a finger swiping along it pans the page."""
     with run.browser() as browser:
         tab = Tab(browser, width=width, height=height, scale_factor=2, mobile=True, touch=True)
         tab.whole_page = True  # upright, the window reaches beyond the page's width
         tab.open(run.server.url)
-        layout, _ = tab.wait_for_table()
+        layout, picture = tab.wait_for_table()
         faults = []
-        narrowest = min(program.pixels(c.width, layout.scale) / tab.scale_factor
-                        for c in program.cells())
-        if narrowest < FINGER - 0.5:
-            narrow = [c.caption for c in program.cells()
-                      if program.pixels(c.width, layout.scale) / tab.scale_factor < FINGER - 0.5]
-            faults.append("cells narrower than %d CSS px: %s, %.1f px" % (
-                FINGER, ", ".join(narrow), narrowest))
+        cells = program.cells()
+        spans, per_pixel = cell_widths(tab, layout, picture)
+        full = max(c.width for c in cells)
+        # A full cell's place (the program's pixels at 100 %, Twips::ToPixels: to the nearest)
+        # at the scale the cells are drawn apart.
+        full_css = program.whole_pixels(full) * per_pixel
+        if full_css < FINGER:
+            faults.append("the full cells are %.2f CSS px wide, less than %d" % (
+                full_css, FINGER))
+        # The narrow cells as drawn, against the layout's step to the next cell at that scale;
+        # a device pixel for the soft edges.
+        narrow = {c.caption: spans[c.caption] for c in cells if c.width < full}
+        thin = ["%s %.1f px, not %.1f" % (caption, px, step * per_pixel)
+                for caption, (px, step) in narrow.items()
+                if px < step * per_pixel - 1 / tab.scale_factor]
+        if thin:
+            faults.append("narrow cells drawn narrower than the layout makes them beside the "
+                          "full cells: " + ", ".join(thin))
         sizes = tab.page.evaluate(
             "({iw: innerWidth, ih: innerHeight, sw: document.documentElement.scrollWidth,"
             " sh: document.documentElement.scrollHeight})")
@@ -527,23 +634,29 @@ def check_phone(run, width, height):
             if sizes["sw"] + 0.5 < frame[2]:
                 faults.append("upright the page does not reach the window's right edge: %s, "
                               "window %s" % (sizes, frame))
-            # A finger swiping along the strip below the window pans the page; where the
-            # window reaches the page's bottom, along the free green at its bottom.
-            strip = frame[3] < height - FINGER
-            y = (frame[3] + height) / 2 if strip else height - FINGER
-            tab.page.swipe(width * 3 / 4, y, width / 4, y)
-            with contextlib.suppress(Failed):
-                wait_for(lambda: tab.page.evaluate("scrollX") > 0, "the page to pan",
-                         timeout=5)
-            sizes["panned"] = tab.page.evaluate("scrollX")
-            if sizes["panned"] <= 0:
-                faults.append("a swipe %s does not pan the page" % (
-                    "along the strip below the window" if strip else
-                    "at the bottom of the window, which fills the page's height"))
+            # A pupil pans by the page below the window: on the window a finger is the
+            # program's (Qt's wasm platform takes every touch there), so without a free strip
+            # of a finger's height there is nothing to pan by.
+            if frame[3] > height - FINGER:
+                faults.append("upright the window reaches %.0f of the page's %d px height: no "
+                              "free page below it to pan by" % (frame[3], height))
+            else:
+                y = (frame[3] + height) / 2
+                tab.page.swipe(width * 3 / 4, y, width / 4, y)
+                with contextlib.suppress(Failed):
+                    wait_for(lambda: tab.page.evaluate("scrollX") > 0, "the page to pan",
+                             timeout=5)
+                sizes["panned"] = tab.page.evaluate("scrollX")
+                if sizes["panned"] <= 0:
+                    faults.append("a swipe along the free page below the window does not pan "
+                                  "the page")
         if faults:
             raise Failed("; ".join(faults))
         errors_of(tab)
-        return "narrowest cell %.1f CSS px, page %s" % (narrowest, sizes)
+        apart = [px for c, (px, _) in spans.items() if cell(c).width == full]
+        return "full cells %.1f CSS px (drawn %.1f to %.1f apart), %s; page %s" % (
+            full_css, min(apart), max(apart),
+            ", ".join("%s %.1f" % (c, px) for c, (px, _) in narrow.items()), sizes)
 
 
 def check_offline(run):
@@ -660,7 +773,7 @@ def check_accessibility(run):
         misplaced += _outside_windows(tab, tab.windows())
 
         # The symbol lesson, after the notice.
-        tab.page.click(*centre(css_box(tab, layout.box((3000, 5300, 100, 100)))))
+        tab.page.click(*centre(css_box(tab, layout.box(free_green()))))
         choose_entry(tab, layout, 2, "click")
         tab.page.click(*find)
         tab.window(BOX, timeout=20)

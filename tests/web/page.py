@@ -31,16 +31,12 @@ WINDOWS = """%s('.qt-window').filter(w => getComputedStyle(w).display != 'none')
           canvas: [c.left, c.top, c.right, c.bottom], z: Number(w.style.zIndex || 0)};
 })""" % ALL
 
-# Qt's Fusion palette, which the wasm platform gives the program, for the page's colour scheme
-# (qt_fusionPalette in Qt's qplatformtheme.cpp): the colours of the four roles the cells take
-# (platform/SystemColours: ButtonFace is Button, HighlightText HighlightedText, AppWorkspace
-# Dark, ThreeDHighlight Light).
-FUSION = {
-    "light": {"Face": (239, 239, 239), "HlText": (255, 255, 255), "Workspace": (159, 159, 159),
-              "Hl3D": (255, 255, 255)},
-    "dark": {"Face": (50, 50, 50), "HlText": (240, 240, 240), "Workspace": (33, 33, 33),
-             "Hl3D": (75, 75, 75)},
-}
+# Qt's light Fusion palette, which the wasm platform gives the program whatever the browser's
+# colour scheme (desktop/WebPage pins the light one; qt_fusionPalette in Qt's
+# qplatformtheme.cpp): the colours of the four roles the cells take (platform/SystemColours:
+# ButtonFace is Button, HighlightText HighlightedText, AppWorkspace Dark, ThreeDHighlight Light).
+FUSION = {"Face": (239, 239, 239), "HlText": (255, 255, 255), "Workspace": (159, 159, 159),
+          "Hl3D": (255, 255, 255)}
 # Fusion draws a button's face as a gradient from a lighter shade of its colour: seen over the
 # face, its median is up to some 25 levels above the palette's colour (darker colours more).
 LIGHTER = 32
@@ -81,7 +77,6 @@ class Tab:
         self.browser = browser
         self.page = browser.new_page()
         self.scale_factor = scale_factor
-        self.scheme = scheme
         self.whole_page = False  # the main window's pictures: the viewport, or the whole page
         self.page.send("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": scale_factor,
@@ -180,10 +175,10 @@ class Tab:
         return colours
 
     def table_faults(self, layout, picture):
-        """What is wrong with the cells' faces: each must show its role's palette colour as
+        """What is wrong with the cells' faces: each must show its role's light palette colour as
         Fusion draws a button (a gradient a little lighter than the colour: its median is at
         most LIGHTER above it), and the cells of one role must look alike."""
-        expected = FUSION[self.scheme]
+        expected = FUSION
         faults = []
         by_role = {}
         for cell, colour in zip(program.cells(), self.cell_colours(layout, picture).values()):
@@ -242,6 +237,23 @@ class Tab:
         return [(n.get("role", {}).get("value"), n.get("name", {}).get("value"),
                  n.get("description", {}).get("value"), n)
                 for n in self.page.ax_tree() if not n.get("ignored")]
+
+
+def free_green():
+    """A place (left, top, width, height in twips) of the main window's client area on its
+    free green, as far from every control as the layout allows: a click there presses nothing,
+    and a pointer there rests on no control."""
+    boxes = _controls_of_main_window()
+    right = max(b[0] + b[2] for b in boxes)
+    bottom = max(b[1] + b[3] for b in boxes)
+
+    def clearance(point):
+        x, y = point
+        edges = min(x, y, right - x, bottom - y)  # the layout's own edges, too
+        return min(edges, *(max(b[0] - x, x - b[0] - b[2], b[1] - y, y - b[1] - b[3])
+                            for b in boxes))
+    x, y = max(_free_points(boxes), key=clearance)
+    return x - 50, y - 50, 100, 100
 
 
 def _free_points(boxes, step=120, margin=75):

@@ -2,8 +2,8 @@
 """What the web checks know of the program, read from its own sources so that nothing is
 spelt twice: the table's cells (app/PeriodicTable.h), the question bank
 (exercises/QuestionBank.cpp), the places of the main window's and the multiple-choice windows'
-controls (app/Form01.cpp, exercises/ExerciseDesign.h), the window's green and the texts the
-checks look for."""
+controls (app/Form01.cpp, exercises/ExerciseDesign.h), the window's green, how long a tapped
+cell's name stays (access/TouchNames.h) and the texts the checks look for."""
 
 import os
 import re
@@ -122,8 +122,19 @@ def choice_layout():
             "client": (int(form1.group(1)), int(form1.group(2)))}
 
 
+def shown_after_tap_ms():
+    """How long a cell's name stays once the finger has lifted (access/TouchNames.h)."""
+    return int(re.search(r"ShownAfterTapMs = (\d+);", _source("access/TouchNames.h")).group(1))
+
+
 def pixels(twips, scale=1.0):
     return twips * scale / TWIPS_PER_PIXEL
+
+
+def whole_pixels(twips):
+    """The program's pixels at 100 % for a length in twips: to the nearest, half a pixel up
+    (platform/Twips.h)."""
+    return (twips + TWIPS_PER_PIXEL // 2) // TWIPS_PER_PIXEL
 
 
 def labels():
