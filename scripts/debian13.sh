@@ -9,6 +9,13 @@
 # tracked files into /root/zartelio and runs the command there as root with a plain environment,
 # in mount and PID namespaces of its own, so that every mount and process started inside ends
 # with it. Exits with the command's status.
+#
+#   debian13.sh [--keep ROOT] [COMMAND...]
+#
+# --keep ROOT keeps the system in ROOT (made from the base when ROOT does not exist yet) and
+# runs in it again next time, with what was installed and built there; only the checkout's
+# files in /root/zartelio are put there afresh. COMMAND (a shell command, run in /root/zartelio)
+# replaces the test command, e.g. for the soak (scripts/soak.sh).
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -17,6 +24,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 cd "$(dirname "$0")/.."
+
+keep=
+if [ "${1:-}" = --keep ]; then
+    keep=${2:?"usage: $0 [--keep ROOT] [COMMAND...]"}
+    shift 2
+fi
+command=${*:-scripts/zartelio.sh test}
 
 scripts/install-missing.sh mmdebstrap debian-archive-keyring git
 
@@ -36,7 +50,7 @@ finish() {
         wait "$inner" 2>/dev/null
     fi
     # The mounts lived in the namespace only; --one-file-system in case one did not.
-    [ -z "$work" ] || rm -rf --one-file-system "$work"
+    [ -z "$work" ] || [ -n "$keep" ] || rm -rf --one-file-system "$work"
     [ -z "$sources_dir" ] || rm -rf "$sources_dir" "$base.part"
 }
 trap finish EXIT
@@ -98,12 +112,21 @@ SOURCES
 fi
 
 # On disk rather than in /tmp, which may be memory: the system and both builds take some 3 GB.
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+if [ -n "$keep" ]; then
+    work=$keep
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+fi
 
 root=$work/root
-mkdir "$root"
-tar -C "$root" --numeric-owner -xpf "$base"
+if [ ! -d "$root" ]; then
+    mkdir "$root.part"
+    tar -C "$root.part" --numeric-owner -xpf "$base"
+    mv "$root.part" "$root"
+fi
 # This tree's tracked files as they are now, without .git and without build folders.
+rm -rf "$root/root/zartelio"
 mkdir "$root/root/zartelio"
 git -c safe.directory="$PWD" ls-files -z --cached |
     while IFS= read -r -d '' file; do
@@ -142,7 +165,7 @@ mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
 status=0
 chroot "$root" env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c "cd /root/zartelio && exec scripts/zartelio.sh test" || status=$?
+    bash -c "cd /root/zartelio && $2" || status=$?
 # What the tests left running; it ends with this shell.
 for process in "$root"/proc/[0-9]*; do
     [ "${process##*/}" = 1 ] && continue
@@ -153,12 +176,12 @@ done
 exit "$status"
 '
 
-echo "debian13: scripts/zartelio.sh test on $suite in $root"
+echo "debian13: $command on $suite in $root"
 started=$SECONDS
 status=0
-unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" </dev/null &
+unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" "$command" </dev/null &
 inner=$!
 wait "$inner" || status=$?
 inner=
-echo "debian13: scripts/zartelio.sh test exited with $status after $((SECONDS - started)) s"
+echo "debian13: $command exited with $status after $((SECONDS - started)) s"
 exit "$status"
