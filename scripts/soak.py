@@ -163,6 +163,10 @@ class Desktop:
         # Before the bus: the accessibility bus it starts makes its socket there (else in the
         # home folder, named by the display, which soaks side by side share).
         self.env["XDG_RUNTIME_DIR"] = self.runtime
+        # The pointer parked below weston's window: weston's x11 backend follows it only from an
+        # X enter into its window on, and a pointer inside from the start sent it nothing.
+        subprocess.run(["xdotool", "mousemove", "0", str(SCREEN[1] - 1)], env=self.env,
+                       timeout=30, check=True)
         read, write = os.pipe()
         self.bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write}"],
