@@ -136,8 +136,11 @@ def rss(pid):
 
 
 def xdotool(command, bound=20):
-    return subprocess.run(["xdotool"] + shlex.split(command), stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, timeout=bound, check=False)
+    try:
+        subprocess.run(["xdotool"] + shlex.split(command), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=bound, check=False)
+    except subprocess.TimeoutExpired:
+        pass  # an X server that does not answer shows in what follows
 
 
 class Desktop:
@@ -425,6 +428,12 @@ class Run:
         self.last_sample = 0.0
         self.unanswered = 0
         log = open(self.log_path, "w")
+        # Written as they go, so that a soak ended from outside keeps them.
+        self.events_file = open(os.path.join(out, f"events-{number:03d}.txt"), "w",
+                                encoding="utf-8")
+        self.events_file.write(
+            f"# Run {number}: seconds since the program's start, then an xdotool command for "
+            f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}).\n")
         self.started = time.monotonic()
         self.process = subprocess.Popen([os.path.join(desktop.prefix, "bin/zartelio")],
                                         env=desktop.program_env(), stdout=log, stderr=log,
@@ -461,6 +470,8 @@ class Run:
             self.unanswered += 1
         self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
+        self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")
+        self.events_file.flush()
         xdotool(command)
         self.sample()
 
@@ -491,10 +502,8 @@ class Run:
                 self.verdict = "closed (exit status 0)"
             else:
                 self.verdict = "THE PROGRAM DIED: " + self.cause
-        write_events(os.path.join(self.out, f"events-{self.number:03d}.txt"), self.events, [
-            f"Run {self.number}: seconds since the program's start, then an xdotool command "
-            f"for the X screen ({SCREEN[0]}x{SCREEN[1]}, {self.desktop.mode}).",
-            f"Ended: {self.verdict}"])
+        self.events_file.write(f"# Ended: {self.verdict}\n")
+        self.events_file.close()
         return self
 
     def summary(self):
@@ -522,11 +531,15 @@ def soak(mode, prefix, out, seconds, seed):
     deadline = time.monotonic() + seconds
     runs = []
     shell_ends = 0
-    while time.monotonic() < deadline:
+    # TERM to the driver ends the soak early, as its time would, with its figures.
+    stopped = []
+    signal.signal(signal.SIGTERM, lambda *_: stopped.append(True))
+    going = lambda: time.monotonic() < deadline and not stopped
+    while going():
         run = Run(desktop, windows, len(runs) + 1, out, rng)
         runs.append(run)
         next_at = time.monotonic()
-        while run.shown and time.monotonic() < deadline and run.alive():
+        while run.shown and going() and run.alive():
             if not desktop.alive():
                 break
             run.send(random_event(rng))
