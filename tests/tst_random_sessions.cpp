@@ -17,10 +17,24 @@
 #include "QuestionBank.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
+
+#ifdef ZARTELIO_WINDOW_SYSTEM_EVENTS
+#include <qpa/qwindowsysteminterface_p.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+// windows.h first
+#include <psapi.h>
+#else
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -94,6 +108,16 @@ std::string Shown(const QString& text) {
     if (shown < text.size())
         out += "...(" + std::to_string(text.size()) + " chars)";
     return out + "\"";
+}
+
+// What the platform told the windows (shown, exposed, moved, activated) waits in Qt's queue
+// until an event loop delivers it. The sessions run none, so that nothing but their commands
+// moves the program, and kept there it piled up, some 120 bytes a command; it goes as each
+// command settles, undelivered as before.
+void DropWindowSystemEvents() {
+#ifdef ZARTELIO_WINDOW_SYSTEM_EVENTS
+    QWindowSystemInterfacePrivate::windowSystemEventQueue.clear();
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +458,7 @@ public:
         }
         QCoreApplication::sendPostedEvents();
         RunDeferredDeletes();
+        DropWindowSystemEvents();
         Observe();
     }
 
@@ -1286,6 +1311,22 @@ int RunCommands(long target) {
     return violations ? 1 : 0;
 }
 
+// The heap in use, in bytes: what the allocator has handed out and not had back (on Windows,
+// the process's private bytes).
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(Q_OS_WIN)
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof counters);
+    return counters.PrivateUsage;
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
 } // namespace
 
 class TestRandomSessions : public QObject {
@@ -1295,6 +1336,33 @@ private slots:
         QuietHeadlessWarnings();
         QVERIFY(rc::check("pupil sessions", PupilSessions));
         qInfo("%ld commands run", commandsRun);
+    }
+
+    // What a session leaves behind adds up over a school day of them: after ten thousand
+    // commands (Qt's and the font libraries' caches filled) the heap in use stays as it was,
+    // within ten bytes a command, over ten thousand more. Seen growing by some 120 bytes a command,
+    // the window system's events of every window shown, which nothing delivered.
+    void aLongRunKeepsItsHeap() {
+#ifndef ZARTELIO_WINDOW_SYSTEM_EVENTS
+        QFAIL("built without Qt's private headers (Debian: qt6-base-private-dev): the sessions "
+              "cannot drop their windows' events");
+#endif
+        QuietHeadlessWarnings();
+        constexpr long WarmUp = 10000, Measured = 10000;
+        constexpr std::size_t BytesPerCommand = 10;
+        const auto budget = qScopeGuard([] { commandBudget = 0; });
+        QCOMPARE(RunCommands(commandsRun + WarmUp), 0);
+        const std::size_t before = HeapInUse();
+        QCOMPARE(RunCommands(commandsRun + Measured), 0);
+        const std::size_t after = HeapInUse();
+        qInfo("heap in use: %zu bytes after %ld commands, %zu after %ld more", before, WarmUp,
+              after, Measured);
+        QVERIFY2(after < before + Measured * BytesPerCommand,
+                 qPrintable(QStringLiteral("%1 bytes in use after %2 commands, %3 after %4 more")
+                                .arg(before)
+                                .arg(WarmUp)
+                                .arg(after)
+                                .arg(Measured)));
     }
 };
 
