@@ -394,6 +394,7 @@ def death(status, log_path):
         (r"(?i)wayland protocol error|protocol error \d+ on|does not match the configured",
          "Wayland protocol error"),
         (r"The Wayland connection broke", "the Wayland connection broke"),
+        (r"Assertion [`'](.{0,80})' failed", "assertion: {}"),
     ]:
         match = re.search(pattern, text)
         if match:
