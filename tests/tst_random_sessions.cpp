@@ -27,7 +27,8 @@
 #include <qpa/qwindowsysteminterface_p.h>
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator count (GCC ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(Q_OS_WIN)
 #include <windows.h>
 // windows.h first
