@@ -428,6 +428,7 @@ class Run:
         self.rss_start = self.rss_end = None
         self.last_sample = 0.0
         self.unanswered = 0
+        self.cause = self.report = None
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
         self.events_file = open(os.path.join(out, f"events-{number:03d}.txt"), "w",
@@ -501,6 +502,12 @@ class Run:
                 self.cause = None
             elif self.cause is None:
                 self.verdict = "closed (exit status 0)"
+            elif self.cause.startswith("LeakSanitizer"):
+                # Found as the program ended, at the pupil's word: a sanitizer report, not a
+                # death.
+                self.report, self.cause = self.cause, None
+                self.verdict = (f"closed, with a LeakSanitizer report at its end (exit status "
+                                f"{self.process.returncode})")
             else:
                 self.verdict = "THE PROGRAM DIED: " + self.cause
         self.events_file.write(f"# Ended: {self.verdict}\n")
@@ -517,7 +524,7 @@ class Run:
         total = sum(self.reached.values()) or 1
         for name, count in self.reached.most_common():
             lines.append(f"  {100 * count / total:5.1f} % of the events in {name}")
-        if self.cause:
+        if self.cause or self.report:
             lines += ["  " + line for line in detail(self.log_path)]
         return "\n".join(lines) + "\n"
 
@@ -569,7 +576,7 @@ def totals(summary, runs, shell_ends, mode):
     for run in runs:
         reached.update(run.reached)
     deaths = [run for run in runs if run.cause]
-    sanitizer = [run for run in deaths if "Sanitizer" in run.cause]
+    sanitizer = [run for run in runs if run.report or (run.cause and "Sanitizer" in run.cause)]
     in_exercises = reached[EXERCISE] / (sum(reached.values()) or 1)
     lines = [
         f"TOTAL: {events} events, {len(runs)} starts, "
@@ -577,7 +584,8 @@ def totals(summary, runs, shell_ends, mode):
         f"{100 * reached[MAIN] / (sum(reached.values()) or 1):.1f} % in the main window",
         f"  deaths of the program: {len(deaths)}"
         + "".join(f"\n    run {run.number}: {run.cause}" for run in deaths),
-        f"  sanitizer reports: {len(sanitizer)}",
+        f"  sanitizer reports: {len(sanitizer)}"
+        + "".join(f"\n    run {run.number}: {run.report or run.cause}" for run in sanitizer),
         f"  ends of the {'compositor' if mode == 'wayland' else 'window manager'}: {shell_ends}",
     ]
     with_rss = [run for run in runs if run.rss_start and run.rss_end]
@@ -624,12 +632,15 @@ def replay_apart(mode, prefix, out, events, name):
                            path, name], capture_output=True, text=True, check=False)
     if done.returncode != 0:
         raise RuntimeError(f"{name}: the replay itself failed:\n{done.stderr}")
-    return done.stdout.strip() or None
+    cause, verdict = (done.stdout.splitlines() + ["", ""])[:2]
+    return cause or None, verdict
 
 
 def once(mode, prefix, out, path, name):
     run = replay_once(mode, prefix, out, read_events(path), name)
-    print(run.cause or "")
+    # A sanitizer's report at the end counts as a failure here, so it can be shrunk too.
+    print(run.cause or run.report or "")
+    print(run.verdict)
     return 0
 
 
@@ -638,12 +649,12 @@ def replay(mode, prefix, out, path, times):
     failed = 0
     for attempt in range(1, times + 1):
         name = f"replay-{attempt:02d}"
-        cause = replay_apart(mode, prefix, out, events, name)
+        cause, verdict = replay_apart(mode, prefix, out, events, name)
         failed += bool(cause)
-        print(f"replay {attempt}: " + (f"THE PROGRAM DIED: {cause}" if cause else "lived"))
+        print(f"replay {attempt}: {verdict}")
         for line in detail(os.path.join(out, f"{name}.log")) if cause else []:
             print("  " + line)
-    print(f"{failed} of {times} replays ended the program")
+    print(f"{failed} of {times} replays ended the program or left a sanitizer report")
     return 1 if failed else 0
 
 
@@ -660,7 +671,7 @@ def shrink(mode, prefix, out, path, tries, jobs=4):
     def fails(part, cause=None):
         for _ in range(tries):
             tested[0] += 1
-            found = replay_apart(mode, prefix, out, part, f"shrink-{tested[0]:03d}")
+            found, _ = replay_apart(mode, prefix, out, part, f"shrink-{tested[0]:03d}")
             if found and (cause is None or found == cause):
                 return found
         return None
