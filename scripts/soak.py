@@ -427,7 +427,6 @@ class Run:
         self.reached = collections.Counter()
         self.rss_start = self.rss_end = None
         self.last_sample = 0.0
-        self.unanswered = 0
         self.cause = self.report = None
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
@@ -468,8 +467,6 @@ class Run:
             command = self.windows.aim(self.process.pid, self.desktop.mode, self.rng) or \
                 f"mousemove {self.rng.randrange(SCREEN[0])} {self.rng.randrange(SCREEN[1])} click 1"
         name = self.windows.active(self.process.pid)
-        if name is None:
-            self.unanswered += 1
         self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
         self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")

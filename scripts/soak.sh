@@ -67,6 +67,7 @@ out=$(cd "$3" && pwd)
 . "$top/scripts/sanitizers.sh"
 # The namespaces: the driver is their first process, /tmp is a memory of their own (X's and the
 # bus's sockets), and the network one keeps even the abstract sockets to itself.
+# shellcheck disable=SC2016 # the inner shell expands them
 exec unshare --pid --fork --kill-child --mount --mount-proc --net bash -c '
     set -euo pipefail
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /tmp
