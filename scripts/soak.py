@@ -419,10 +419,11 @@ def detail(log_path):
 class Run:
     """One start of the program, until it ends."""
 
-    def __init__(self, desktop, windows, number, out, rng=None):
+    def __init__(self, desktop, windows, number, out, rng=None, name=None):
+        """name: what the run's files are called (a replay's); else run-NNN and events-NNN."""
         self.desktop, self.windows, self.number, self.out = desktop, windows, number, out
         self.rng = rng or random.Random(number)
-        self.log_path = os.path.join(out, f"run-{number:03d}.log")
+        self.log_path = os.path.join(out, f"{name}.log" if name else f"run-{number:03d}.log")
         self.events = []
         self.reached = collections.Counter()
         self.rss_start = self.rss_end = None
@@ -430,8 +431,9 @@ class Run:
         self.cause = self.report = None
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
-        self.events_file = open(os.path.join(out, f"events-{number:03d}.txt"), "w",
-                                encoding="utf-8")
+        self.events_file = open(
+            os.path.join(out, f"{name}-sent.txt" if name else f"events-{number:03d}.txt"), "w",
+            encoding="utf-8")
         self.events_file.write(
             f"# Run {number}: seconds since the program's start, then an xdotool command for "
             f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}).\n")
@@ -600,7 +602,7 @@ def replay_once(mode, prefix, out, events, name):
     try:
         desktop.start()
         windows = Windows(desktop.env)
-        run = Run(desktop, windows, 0, out)
+        run = Run(desktop, windows, 0, out, name=name)
         for at, command in events if run.shown else []:
             wait = at - run.elapsed()
             if wait > 0:
@@ -612,9 +614,6 @@ def replay_once(mode, prefix, out, events, name):
         while run.alive() and desktop.alive() and time.monotonic() < deadline:
             time.sleep(0.1)
         run.end("lived" if run.alive() and desktop.alive() else None)
-        os.replace(run.log_path, os.path.join(out, f"{name}.log"))
-        os.replace(os.path.join(out, "events-000.txt"), os.path.join(out, f"{name}-sent.txt"))
-        run.log_path = os.path.join(out, f"{name}.log")
         return run
     finally:
         desktop.stop()
