@@ -497,7 +497,8 @@ class Run:
             self.cause = death(self.process.returncode, self.log_path)
             if not self.desktop.alive():
                 self.verdict = "the " + ("compositor" if self.desktop.mode == "wayland"
-                                         else "window manager") + " ended"
+                                         else "window manager") + \
+                    f" ended (status {self.desktop.shell.returncode})"
                 self.cause = None
             elif self.cause is None:
                 self.verdict = "closed (exit status 0)"
@@ -559,7 +560,8 @@ def soak(mode, prefix, out, seconds, seed):
                 shell_ends += 1
                 # The program may outlive a window manager; it goes with it all the same, and
                 # the run counts for neither.
-                run.end("stopped: the window manager ended" if mode == "x11" else None)
+                run.end(f"stopped: the window manager ended (status {desktop.shell.returncode})"
+                        if mode == "x11" else None)
                 desktop.start_shell()
             else:
                 run.end()
