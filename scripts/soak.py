@@ -74,6 +74,13 @@ MIX = [
 ]
 
 
+# Openbox has no task bar here: a window iconified by a click on its title bar's button stayed
+# away, and half of an hour's events found no window of the program's (seen). After this many
+# in a row outside, the main window is brought back, as a pupil would from the task bar.
+OUTSIDE_BOUND = 50
+BACK_FROM_THE_TASK_BAR = f"search --name ^{MAIN} windowactivate"
+
+
 def random_event(rng):
     kind = rng.choices([k for _, k in MIX], weights=[w for w, _ in MIX])[0]
     x, y = rng.randrange(SCREEN[0]), rng.randrange(SCREEN[1])
@@ -429,6 +436,7 @@ class Run:
         self.rss_start = self.rss_end = None
         self.last_sample = 0.0
         self.cause = self.report = None
+        self.outside = 0  # events in a row that found none of the program's windows active
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
         self.events_file = open(
@@ -469,6 +477,7 @@ class Run:
             command = self.windows.aim(self.process.pid, self.desktop.mode, self.rng) or \
                 f"mousemove {self.rng.randrange(SCREEN[0])} {self.rng.randrange(SCREEN[1])} click 1"
         name = self.windows.active(self.process.pid)
+        self.outside = self.outside + 1 if name == "" else 0
         self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
         self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")
@@ -550,7 +559,8 @@ def soak(mode, prefix, out, seconds, seed):
         while run.shown and going() and run.alive():
             if not desktop.alive():
                 break
-            run.send(random_event(rng))
+            run.send(random_event(rng) if run.outside < OUTSIDE_BOUND or mode != "x11"
+                     else BACK_FROM_THE_TASK_BAR)
             next_at += INTERVAL
             time.sleep(max(0.0, next_at - time.monotonic()))
         if desktop.alive() and run.alive():
