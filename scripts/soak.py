@@ -559,8 +559,11 @@ def soak(mode, prefix, out, seconds, seed):
         while run.shown and going() and run.alive():
             if not desktop.alive():
                 break
-            run.send(random_event(rng) if run.outside < OUTSIDE_BOUND or mode != "x11"
-                     else BACK_FROM_THE_TASK_BAR)
+            if run.outside >= OUTSIDE_BOUND and mode == "x11":
+                run.send(BACK_FROM_THE_TASK_BAR)
+                run.outside = 0  # once; what holds the pointer (an openbox menu) may need more
+            else:
+                run.send(random_event(rng))
             next_at += INTERVAL
             time.sleep(max(0.0, next_at - time.monotonic()))
         if desktop.alive() and run.alive():
