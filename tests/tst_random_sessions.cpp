@@ -31,8 +31,6 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(Q_OS_WIN)
 #include <windows.h>
-// windows.h first
-#include <psapi.h>
 #else
 #include <malloc.h>
 #endif
@@ -1313,15 +1311,25 @@ int RunCommands(long target) {
 }
 
 // The heap in use, in bytes: what the allocator has handed out and not had back (on Windows,
-// the process's private bytes).
+// the busy blocks of the process's heaps, which the C library allocates from; its private bytes
+// read 0 under Wine).
 std::size_t HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return __sanitizer_get_current_allocated_bytes();
 #elif defined(Q_OS_WIN)
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof counters);
-    return counters.PrivateUsage;
+    std::array<HANDLE, 64> heaps{};
+    const DWORD count =
+        std::min<DWORD>(GetProcessHeaps(DWORD(heaps.size()), heaps.data()), DWORD(heaps.size()));
+    std::size_t inUse = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                inUse += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return inUse;
 #else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -1354,6 +1362,7 @@ private slots:
         const auto budget = qScopeGuard([] { commandBudget = 0; });
         QCOMPARE(RunCommands(commandsRun + WarmUp), 0);
         const std::size_t before = HeapInUse();
+        QVERIFY2(before > 0, "no count of the heap in use on this platform");
         QCOMPARE(RunCommands(commandsRun + Measured), 0);
         const std::size_t after = HeapInUse();
         qInfo("heap in use: %zu bytes after %ld commands, %zu after %ld more", before, WarmUp,
