@@ -93,8 +93,20 @@ void FixedWindow::Present() {
     else
         show();
 #endif
-    if (QWindow* handle = windowHandle())
+    if (QWindow* handle = windowHandle()) {
         handle->installEventFilter(this);
+        // Minimised from Qt's own title bar, a window on Wayland is told at once that it is
+        // normal, by Qt itself (the protocol tells no minimised state), while the compositor
+        // still holds it maximised or full screen: a size taken on that report breaks the
+        // protocol. The window waits for the compositor's next configure instead.
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+                if (state != Qt::WindowMinimized)
+                    return;
+                compositorAnswerDue = true;
+                ++ownReportsDue;
+            });
+    }
 }
 
 void FixedWindow::SetScale(double scale) {
@@ -163,12 +175,17 @@ void FixedWindow::changeEvent(QEvent* event) {
 }
 
 bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The platform reports the state it gave the window: a compositor's answer.
+    // The platform reports the state it gave the window: a compositor's answer, but for what
+    // Qt says of a minimised window on its own.
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange &&
-        event->spontaneous() && compositorAnswerDue &&
-        (!requesting || Shown(windowHandle()->windowStates()) == Shown(requested))) {
-        compositorAnswerDue = false;
-        TakeRestoredSizeWhenSettled();
+        event->spontaneous()) {
+        if (ownReportsDue > 0) {
+            --ownReportsDue;
+        } else if (compositorAnswerDue &&
+                   (!requesting || Shown(windowHandle()->windowStates()) == Shown(requested))) {
+            compositorAnswerDue = false;
+            TakeRestoredSizeWhenSettled();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

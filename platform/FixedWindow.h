@@ -93,4 +93,6 @@ private:
     // is the answer.
     bool requesting = false;
     Qt::WindowStates requested;
+    // Reports of a state that Qt's wayland plugin makes itself, not the compositor (see Present).
+    int ownReportsDue = 0;
 };

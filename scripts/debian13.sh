@@ -5,12 +5,16 @@
 # meet them, and the command must still install everything it needs onto a bare system. Or
 # another command that needs Debian 13 (the browser build, scripts/web/build.sh).
 #
-# usage: debian13.sh [--cache] [--out PATH]... [COMMAND [ARGUMENT]...]
-#   COMMAND  run from the top of the copied tree instead of scripts/zartelio.sh test
+# usage: debian13.sh [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]
+#   COMMAND  run from the top of the copied tree instead of scripts/zartelio.sh test (a shell
+#            command line: bash -c '…')
 #   --cache  the command sees $ZARTELIO_CACHE as its own cache (/root/.cache/zartelio), so that
 #            what it builds once there is kept for the next run
 #   --out    PATH of the tree (a file or folder) is copied back into this checkout when the
 #            command succeeds, in place of what was there
+#   --keep   the system is kept in ROOT (made from the base when ROOT does not exist yet) and
+#            run in again next time, with what was installed and built there; only the
+#            checkout's files in /root/zartelio are put there afresh (the soak, scripts/soak.sh)
 #
 # The base is made once with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio); delete
 # debian13-base.tar there to make it anew. Each run unpacks a fresh copy, puts this checkout's
@@ -22,6 +26,7 @@ set -euo pipefail
 arguments=("$@")
 share_cache=
 outs=()
+keep=
 while [ $# -gt 0 ]; do
     case "$1" in
     --cache) share_cache=1 ;;
@@ -29,9 +34,13 @@ while [ $# -gt 0 ]; do
         outs+=("$2")
         shift
         ;;
+    --keep)
+        keep=$2
+        shift
+        ;;
     --) shift; break ;;
     -*)
-        echo "usage: $0 [--cache] [--out PATH]... [COMMAND [ARGUMENT]...]" >&2
+        echo "usage: $0 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]" >&2
         exit 2
         ;;
     *) break ;;
@@ -47,6 +56,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 cd "$(dirname "$0")/.."
+
 
 scripts/install-missing.sh mmdebstrap debian-archive-keyring git
 
@@ -66,7 +76,7 @@ finish() {
         wait "$inner" 2>/dev/null
     fi
     # The mounts lived in the namespace only; --one-file-system in case one did not.
-    [ -z "$work" ] || rm -rf --one-file-system "$work"
+    [ -z "$work" ] || [ -n "$keep" ] || rm -rf --one-file-system "$work"
     [ -z "$sources_dir" ] || rm -rf "$sources_dir" "$base.part"
 }
 trap finish EXIT
@@ -128,12 +138,21 @@ SOURCES
 fi
 
 # On disk rather than in /tmp, which may be memory: the system and both builds take some 3 GB.
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+if [ -n "$keep" ]; then
+    work=$keep
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+fi
 
 root=$work/root
-mkdir "$root"
-tar -C "$root" --numeric-owner -xpf "$base"
+if [ ! -d "$root" ]; then
+    mkdir "$root.part"
+    tar -C "$root.part" --numeric-owner -xpf "$base"
+    mv "$root.part" "$root"
+fi
 # This tree's tracked files as they are now, without .git and without build folders.
+rm -rf "$root/root/zartelio"
 mkdir "$root/root/zartelio"
 git -c safe.directory="$PWD" ls-files -z --cached |
     while IFS= read -r -d '' file; do

@@ -3,12 +3,14 @@
 # Installs what a fresh Debian or Ubuntu machine lacks, builds, then starts the program ("run")
 # or runs every test headless ("test"); or ("windows") cross-builds the Windows zip and
 # installer into build-windows/ (scripts/windows/build.sh); or ("web") builds the browser's
-# site and its zip into build-web/ (scripts/web/build.sh).
+# site and its zip into build-web/ (scripts/web/build.sh); "tools" installs what the test
+# command needs and builds nothing (for a system that builds and runs by other means, such as
+# the soak's Debian 13 root).
 set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
-run | test) ;;
+run | test | tools) ;;
 windows)
     exec "$(dirname "$0")/windows/build.sh"
     ;;
@@ -16,7 +18,7 @@ web)
     exec "$(dirname "$0")/web/build.sh"
     ;;
 *)
-    echo "usage: $0 run|test|windows|web" >&2
+    echo "usage: $0 run|test|tools|windows|web" >&2
     exit 2
     ;;
 esac
@@ -26,7 +28,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core)
 packages+=(pkgconf libxcb1-dev) # the windows' X11 class, written through Qt's X connection
 packages+=(qt6-wayland-dev) # the program's own client buffers for Qt's wayland plugin
-if [ "$mode" = test ]; then
+if [ "$mode" != run ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
     packages+=(desktop-file-utils appstream)  # validators
@@ -39,6 +41,7 @@ if [ "$mode" = test ]; then
 fi
 
 scripts/install-missing.sh "${packages[@]}"
+[ "$mode" = tools ] && exit 0
 
 # One build tree for both commands, compiled the same way (warnings are errors, as in CI), so
 # that one after the other rebuilds nothing already built. Whether a missing test tool stops
@@ -67,8 +70,6 @@ sanitize=build-sanitize
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARTELIO_WERROR=ON \
     -DZARTELIO_SANITIZE=ON -DZARTELIO_REQUIRE_TEST_TOOLS=ON
 cmake --build "$sanitize" --parallel
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$sanitize" --output-on-failure \
-    --parallel "$(nproc)"
+# shellcheck source=sanitizers.sh
+. scripts/sanitizers.sh
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$sanitize" --output-on-failure --parallel "$(nproc)"

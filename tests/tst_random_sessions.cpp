@@ -17,10 +17,23 @@
 #include "QuestionBank.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
+
+#ifdef ZARTELIO_WINDOW_SYSTEM_EVENTS
+#include <qpa/qwindowsysteminterface_p.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' allocator count (GCC ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <malloc.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -94,6 +107,16 @@ std::string Shown(const QString& text) {
     if (shown < text.size())
         out += "...(" + std::to_string(text.size()) + " chars)";
     return out + "\"";
+}
+
+// What the platform told the windows (shown, exposed, moved, activated) waits in Qt's queue
+// until an event loop delivers it. The sessions run none, so that nothing but their commands
+// moves the program, and kept there it piled up, some 120 bytes a command; it goes as each
+// command settles, undelivered as before.
+void DropWindowSystemEvents() {
+#ifdef ZARTELIO_WINDOW_SYSTEM_EVENTS
+    QWindowSystemInterfacePrivate::windowSystemEventQueue.clear();
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,6 +457,7 @@ public:
         }
         QCoreApplication::sendPostedEvents();
         RunDeferredDeletes();
+        DropWindowSystemEvents();
         Observe();
     }
 
@@ -1286,6 +1310,32 @@ int RunCommands(long target) {
     return violations ? 1 : 0;
 }
 
+// The heap in use, in bytes: what the allocator has handed out and not had back (on Windows,
+// the busy blocks of the process's heaps, which the C library allocates from; its private bytes
+// read 0 under Wine).
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(Q_OS_WIN)
+    std::array<HANDLE, 64> heaps{};
+    const DWORD count =
+        std::min<DWORD>(GetProcessHeaps(DWORD(heaps.size()), heaps.data()), DWORD(heaps.size()));
+    std::size_t inUse = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                inUse += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return inUse;
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
 } // namespace
 
 class TestRandomSessions : public QObject {
@@ -1295,6 +1345,34 @@ private slots:
         QuietHeadlessWarnings();
         QVERIFY(rc::check("pupil sessions", PupilSessions));
         qInfo("%ld commands run", commandsRun);
+    }
+
+    // What a session leaves behind adds up over a school day of them: after ten thousand
+    // commands (Qt's and the font libraries' caches filled) the heap in use stays as it was,
+    // within ten bytes a command, over ten thousand more. Seen growing by some 120 bytes a command,
+    // the window system's events of every window shown, which nothing delivered.
+    void aLongRunKeepsItsHeap() {
+#ifndef ZARTELIO_WINDOW_SYSTEM_EVENTS
+        QFAIL("built without Qt's private headers (Debian: qt6-base-private-dev): the sessions "
+              "cannot drop their windows' events");
+#endif
+        QuietHeadlessWarnings();
+        constexpr long WarmUp = 10000, Measured = 10000;
+        constexpr std::size_t BytesPerCommand = 10;
+        const auto budget = qScopeGuard([] { commandBudget = 0; });
+        QCOMPARE(RunCommands(commandsRun + WarmUp), 0);
+        const std::size_t before = HeapInUse();
+        QVERIFY2(before > 0, "no count of the heap in use on this platform");
+        QCOMPARE(RunCommands(commandsRun + Measured), 0);
+        const std::size_t after = HeapInUse();
+        qInfo("heap in use: %zu bytes after %ld commands, %zu after %ld more", before, WarmUp,
+              after, Measured);
+        QVERIFY2(after < before + Measured * BytesPerCommand,
+                 qPrintable(QStringLiteral("%1 bytes in use after %2 commands, %3 after %4 more")
+                                .arg(before)
+                                .arg(WarmUp)
+                                .arg(after)
+                                .arg(Measured)));
     }
 };
 

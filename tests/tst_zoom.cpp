@@ -22,6 +22,10 @@
 
 #include <cmath>
 
+#ifdef ZARTELIO_WINDOW_SYSTEM_EVENTS
+#include <qpa/qwindowsysteminterface.h>
+#endif
+
 // The program's one zoom: every window drawn again at twips × zoom, the keys and the wheel that
 // change it in every window, full screen on F11, and the message boxes and tooltips that follow.
 namespace {
@@ -614,6 +618,36 @@ private slots:
         WAIT_COMPARE(main->size(), RestoredSize(main));
         QVERIFY(FrameShown(main));
         QCOMPARE(main->size(), main->ClientSize() + QSize(0, main->menuBar()->sizeHint().height()));
+    }
+
+    // Minimised from its title bar while maximised, after a zoom: Qt's wayland plugin tells the
+    // window at once that it is normal, on its own (Qt 6.4 also asks the compositor to restore
+    // it), while the compositor still holds it maximised. The window took its restored size on
+    // that word, and the frame it drew at that size before the compositor's answer was read
+    // ended the program (seen from random input, the minimise button hit after a zoom). Here
+    // the word is delivered, and the frame drawn, before anything the compositor says; the help
+    // window's next frame then shows that the compositor has read the main window's.
+    void aMaximisedWindowMinimisedAfterAZoomKeepsTheCompositorsSize() {
+#ifndef ZARTELIO_WINDOW_SYSTEM_EVENTS
+        QFAIL("built without Qt's private headers (Debian: qt6-base-private-dev)");
+#else
+        Form01* main = session->Main();
+        FixedWindow* help = session->program.Show<Form03>();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QVERIFY(main->isMaximized());
+        const QSize maximisedSize = main->size();
+        Zoom::SetPercent(125);
+        QVERIFY(FrameShown(main));
+        QCOMPARE(main->size(), maximisedSize);
+        // As Qt's own title bar's minimise button does it.
+        main->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::sendPostedEvents(main, QEvent::MetaCall);
+        main->repaint();
+        QCOMPARE(main->size(), maximisedSize);
+        QVERIFY(FrameShown(help));
+#endif
     }
 
     // F11 in the main window: full screen, with the layout at the largest zoom at which all of
