@@ -134,8 +134,9 @@ private slots:
                 textLabels << labelled->text(QAccessible::Name);
         };
         session->Open(kind);
+        const bool fired = QTest::qWaitFor([&] { return closer.Fired(); });
         QAccessible::setActive(wasActive);
-        QVERIFY(closer.Fired());
+        QVERIFY(fired);
         QCOMPARE(okName, QStringLiteral("OK"));
         QCOMPARE(okRole, QAccessible::Button);
         QCOMPARE(okLabels, QStringList{text});
