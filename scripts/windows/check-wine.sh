@@ -87,13 +87,23 @@ check_app_id() {
     link=$(winepath -w "$2")
     answer=$(wine "$work/shortcut-app-id.exe" "$link" 2>"$work/app-id.err" | tr -d '\r') ||
         status=$?
+    if [ "$status" -ne 0 ] && [ -z "$answer" ] && [ ! -s "$work/app-id.err" ]; then
+        # Seen once on a loaded machine: the reader ended with no word at all, where each of its
+        # own failures says why, so Wine did not run it to its end. Once more; a second such end
+        # fails.
+        echo "$mode: the AppUserModelID reader ended with $status and no output; once more"
+        status=0
+        answer=$(wine "$work/shortcut-app-id.exe" "$link" 2>"$work/app-id.err" | tr -d '\r') ||
+            status=$?
+    fi
     if [ "$status" -ne 0 ] && grep -q 'GetValue(PKEY_AppUserModel_ID): HRESULT 0x80004001' \
         "$work/app-id.err"; then
         echo "$mode: the shortcut's AppUserModelID is untestable under this Wine" \
             "(IPropertyStore::GetValue of a shell link: E_NOTIMPL)"
         return 0
     fi
-    [ "$status" -eq 0 ] || fail "$mode: shortcut's AppUserModelID: $(tr -d '\r' <"$work/app-id.err")"
+    [ "$status" -eq 0 ] ||
+        fail "$mode: shortcut's AppUserModelID (status $status): $(tr -d '\r' <"$work/app-id.err")"
     [ "$answer" = "$app_id" ] || fail "$mode: the shortcut's AppUserModelID is '$answer', not $app_id"
     echo "$mode: the shortcut's AppUserModelID is $answer"
 }
