@@ -104,8 +104,12 @@ security=${security:-http://deb.debian.org/debian-security}
 # own dependency debian-archive-keyring puts the same file in the same place.
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
+# Passes side by side (the test pass and the web build) make the base once: the one that comes
+# second waits for the first's, then finds it made.
+mkdir -p "$cache"
+exec 8>"$base.lock"
+flock 8
 if [ ! -s "$base" ]; then
-    mkdir -p "$cache"
     # mmdebstrap names the base's sources after this file.
     sources_dir=$(mktemp -d)
     sources=$sources_dir/debian.sources
@@ -136,6 +140,7 @@ SOURCES
     sources_dir=
     echo "debian13: base made in $((SECONDS - started)) s"
 fi
+exec 8>&-
 
 # On disk rather than in /tmp, which may be memory: the system and both builds take some 3 GB.
 if [ -n "$keep" ]; then
