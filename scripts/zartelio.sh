@@ -28,6 +28,9 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ make ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core)
 packages+=(pkgconf libxcb1-dev) # the windows' X11 class, written through Qt's X connection
 packages+=(qt6-wayland-dev) # the program's own client buffers for Qt's wayland plugin
+# The plugin itself, for the program on a Wayland desktop; qt6-wayland-dev's CMake files name
+# its files and stop the configuration where they are missing.
+packages+=(qt6-wayland)
 if [ "$mode" != run ]; then
     packages+=(xvfb xauth)
     packages+=(at-spi2-core python3-pyatspi dbus xdotool) # accessibility test
@@ -37,7 +40,7 @@ if [ "$mode" != run ]; then
     packages+=(build-essential debhelper dpkg-dev fakeroot lintian man-db git) # Debian package, manual pages
     packages+=(orca speech-dispatcher openbox xvfb xdotool dbus) # a session heard through Orca
     packages+=(python3-brlapi) # and read on a braille display (BRLTTY: scripts/brltty.sh)
-    packages+=(weston qt6-wayland imagemagick x11-utils) # Wayland pass; the screen, WM_CLASS
+    packages+=(weston imagemagick x11-utils) # Wayland pass; the screen, WM_CLASS
 fi
 
 scripts/install-missing.sh "${packages[@]}"

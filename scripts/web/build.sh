@@ -5,7 +5,7 @@
 # build-web/floor/, the start-up benchmark's empty window built the same way.
 #
 # Needs Debian 13's emscripten and Qt 6.8: on an older system (Debian 12) the build runs in a
-# fresh Debian 13 made by scripts/debian13.sh, with the cache shared and build-web/ copied out.
+# fresh Debian 13 made by scripts/debian.sh, with the cache shared and build-web/ copied out.
 # ZARTELIO_WEB_ASYNCIFY=ON links with emscripten's ASYNCIFY, for measuring against it.
 set -euo pipefail
 
@@ -19,7 +19,7 @@ debian:*) [ "${release#debian:}" -ge 13 ] || release=older ;;
 esac
 if [ "$release" = older ]; then
     export ZARTELIO_CACHE=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
-    exec scripts/debian13.sh --cache --out build-web -- \
+    exec scripts/debian.sh 13 --cache --out build-web -- \
         env ZARTELIO_WEB_ASYNCIFY="${ZARTELIO_WEB_ASYNCIFY:-OFF}" scripts/web/build.sh
 fi
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The test command (scripts/zartelio.sh test) once more on a fresh Debian 13 "trixie" base
-# system: its GCC 14, Qt 6.8, weston, Orca and lintian are met here, before a school's machines
-# meet them, and the command must still install everything it needs onto a bare system. Or
-# another command that needs Debian 13 (the browser build, scripts/web/build.sh).
+# A command on a fresh Debian base system of the given release, by default the test command
+# (scripts/zartelio.sh test): on Debian 13 "trixie" its GCC 14, Qt 6.8, weston, Orca and lintian
+# are met here before a school's machines meet them; on either release, the README's commands and
+# the Debian package must install everything they need onto a bare system
+# (scripts/fresh-system.sh). Or another command that needs Debian 13 (the browser build,
+# scripts/web/build.sh).
 #
-# usage: debian13.sh [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]
+# usage: debian.sh 12|13 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]
 #   COMMAND  run from the top of the copied tree instead of scripts/zartelio.sh test (a shell
 #            command line: bash -c '…')
 #   --cache  the command sees $ZARTELIO_CACHE as its own cache (/root/.cache/zartelio), so that
@@ -17,13 +19,25 @@
 #            checkout's files in /root/zartelio are put there afresh (the soak, scripts/soak.sh)
 #
 # The base is made once with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio); delete
-# debian13-base.tar there to make it anew. Each run unpacks a fresh copy, puts this checkout's
-# tracked files into /root/zartelio and runs the command there as root with a plain environment,
-# in mount and PID namespaces of its own, so that every mount and process started inside ends
-# with it. Exits with the command's status.
+# debianRELEASE-base.tar there to make it anew. Each run unpacks a fresh copy, puts this
+# checkout's tracked files into /root/zartelio and runs the command there as root with a plain
+# environment, in mount and PID namespaces of its own, so that every mount and process started
+# inside ends with it. Exits with the command's status.
 set -euo pipefail
 
+usage() {
+    echo "usage: $0 12|13 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]" >&2
+    exit 2
+}
 arguments=("$@")
+release=${1:-}
+case "$release" in
+12) suite=bookworm ;;
+13) suite=trixie ;;
+*) usage ;;
+esac
+shift
+name=debian$release
 share_cache=
 outs=()
 keep=
@@ -39,10 +53,7 @@ while [ $# -gt 0 ]; do
         shift
         ;;
     --) shift; break ;;
-    -*)
-        echo "usage: $0 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]" >&2
-        exit 2
-        ;;
+    -*) usage ;;
     *) break ;;
     esac
     shift
@@ -61,8 +72,7 @@ cd "$(dirname "$0")/.."
 scripts/install-missing.sh mmdebstrap debian-archive-keyring git
 
 cache=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
-base=$cache/debian13-base.tar
-suite=trixie
+base=$cache/$name-base.tar
 
 sources_dir=
 work=
@@ -100,7 +110,7 @@ done < <([ -n "$host_release" ] &&
 mirror=${mirror:-http://deb.debian.org/debian}
 security=${security:-http://deb.debian.org/debian-security}
 
-# The host's debian-archive-keyring (bookworm's and later) holds the trixie keys; inside, apt's
+# The host's debian-archive-keyring (bookworm's and later) holds both releases' keys; inside, apt's
 # own dependency debian-archive-keyring puts the same file in the same place.
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -126,19 +136,19 @@ Suites: $suite-security
 Components: main
 Signed-By: $keyring
 SOURCES
-    echo "debian13: making the $suite base from $mirror into $base"
+    echo "$name: making the $suite base from $mirror into $base"
     started=$SECONDS
     status=0
     mmdebstrap --mode=root --variant=minbase --format=tar "$suite" "$base.part" "$sources" ||
         status=$?
     if [ "$status" -ne 0 ]; then
-        echo "debian13: mmdebstrap failed ($status)" >&2
+        echo "$name: mmdebstrap failed ($status)" >&2
         exit "$status"
     fi
     mv "$base.part" "$base"
     rm -rf "$sources_dir"
     sources_dir=
-    echo "debian13: base made in $((SECONDS - started)) s"
+    echo "$name: base made in $((SECONDS - started)) s"
 fi
 exec 8>&-
 
@@ -147,7 +157,7 @@ if [ -n "$keep" ]; then
     work=$keep
     mkdir -p "$work"
 else
-    work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-debian13-XXXXXX")
+    work=$(mktemp -d "${TMPDIR:-/var/tmp}/zartelio-$name-XXXXXX")
 fi
 
 root=$work/root
@@ -209,12 +219,12 @@ for process in "$root"/proc/[0-9]*; do
     [ "${process##*/}" = 1 ] && continue
     command=()
     mapfile -d "" command 2>/dev/null <"$process/cmdline" || true
-    echo "debian13: left running: ${process##*/} ${command[*]}"
+    echo "$0: left running: ${process##*/} ${command[*]}"
 done
 exit "$status"
 '
 
-echo "debian13: ${command[*]} on $suite in $root"
+echo "$name: ${command[*]} on $suite in $root"
 started=$SECONDS
 status=0
 shared=
@@ -222,12 +232,12 @@ if [ -n "$share_cache" ]; then
     mkdir -p "$cache"
     shared=$cache
 fi
-unshare --mount --pid --fork --kill-child bash -c "$inside" debian13 "$root" "$shared" \
+unshare --mount --pid --fork --kill-child bash -c "$inside" "$name" "$root" "$shared" \
     "${command[@]}" </dev/null &
 inner=$!
 wait "$inner" || status=$?
 inner=
-echo "debian13: ${command[*]} exited with $status after $((SECONDS - started)) s"
+echo "$name: ${command[*]} exited with $status after $((SECONDS - started)) s"
 if [ "$status" -eq 0 ]; then
     # What the command made, owned as the checkout is (sudo made it root's).
     owner=$(stat -c %u:%g .)
@@ -236,7 +246,7 @@ if [ "$status" -eq 0 ]; then
         mkdir -p "$(dirname "./$out")"
         cp -a "$root/root/zartelio/$out" "./$out"
         chown -R "$owner" "./$out"
-        echo "debian13: copied $out out"
+        echo "$name: copied $out out"
     done
 fi
 exit "$status"
