@@ -81,7 +81,8 @@ fetch_mirror() {
     # shellcheck source=private-apt.sh
     . "$here/private-apt.sh"
     private_apt "$work"
-    if ! (cd "$work" && apt-get "${apt_private[@]}" source --download-only "rapidcheck=$version"); then
+    if ! (cd "$work" &&
+        apt-get "${apt_private[@]}" source --download-only "rapidcheck=$version"); then
         echo "the mirror does not have the files of rapidcheck $version's source" >&2
         return 1
     fi
