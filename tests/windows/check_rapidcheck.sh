@@ -54,7 +54,10 @@ for source in mirror fallback; do
         2>"$log" || status=$?
     folder=$(tail -n 1 "$work/$source.out")
     problem=
-    if [ "$status" -ne 0 ]; then
+    if [ "$status" -eq 3 ]; then
+        problem="its source cannot be had from the mirror"
+        cat "$work/$source.out" >>"$log"
+    elif [ "$status" -ne 0 ]; then
         problem="build-rapidcheck.sh --source $source exited with $status"
         cat "$work/$source.out" >>"$log"
     elif ! cmake -S tests/windows/rapidcheck -B "$build" -G Ninja \
