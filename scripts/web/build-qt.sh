@@ -13,13 +13,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+# The fonts Qt carries are cut by fontTools: another fontTools cuts other fonts.
+fonttools_version=$(dpkg-query -W -f='${Version}' python3-fonttools)
 upstream=${source_version%%+*}
 upstream=${upstream%%-*}
 prefix=$cache/qt-$upstream-wasm
-# The cached Qt stands for this source, this emscripten and these build instructions (this
-# script and the font subsetter); a change to any builds it anew.
-stamp="$source_version emscripten $emscripten_version $(cat "$0" "$here/subset-font.py" |
-    sha256sum | cut -d' ' -f1)"
+# The cached Qt stands for this source, this emscripten, this fontTools and these build
+# instructions (this script and the font subsetter); a change to any builds it anew.
+stamp="$source_version emscripten $emscripten_version fonttools $fonttools_version"
+stamp+=" $(cat "$0" "$here/subset-font.py" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/.zartelio-complete" ] && [ "$(cat "$prefix/.zartelio-complete")" = "$stamp" ]; then
     echo "Qt $upstream for WebAssembly: reused from $prefix" >&2
     echo "$prefix"

@@ -5,8 +5,9 @@
 # warnings as errors into build-windows/tests, runs every suite under Wine on Qt's offscreen
 # platform and on the windows platform inside Wine's virtual desktop on a private Xvfb, starts
 # the program from the zip there and finds the table and its colours in a picture of the screen,
-# and checks the installer (check-wine.sh). Prints a line per step; exits non-zero when any
-# step failed.
+# and checks the installer (check-wine.sh). RapidCheck for the suites is built from either of two
+# sources, as the mirror has them: both are checked (tests/windows/check_rapidcheck.sh). Prints a
+# line per step; exits non-zero when any step failed.
 set -euo pipefail
 
 cd "$(dirname "$0")/../.."
@@ -155,6 +156,11 @@ prepare_prefix() {
     wine cmd /c exit </dev/null >/dev/null 2>&1 || return
 }
 step "Wine: a prefix of its own ($WINEPREFIX)" prepare_prefix
+
+# The suites above took the RapidCheck that the mirror gave by default; the other source is what
+# another machine's mirror gives. Both, each from the folder the script prints, in this prefix.
+step "RapidCheck of both sources, found from the folder printed (check_rapidcheck.sh)" \
+    tests/windows/check_rapidcheck.sh "$cache"
 
 jobs=$(nproc)
 # ctest_pass PLATFORM: every suite on that Qt platform plugin; the whole log beside the suites.
