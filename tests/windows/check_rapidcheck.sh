@@ -7,7 +7,9 @@
 # configured with the mingw toolchain and -Drapidcheck_DIR from that folder, linked, and run
 # under Wine, where it must tell a property that holds from one that does not. In the Wine
 # prefix of $WINEPREFIX when set (the Windows pass's), else in one of its own. Needs no network
-# but the Debian mirror; a mirror that lacks a source's files fails the check for that source.
+# but the Debian mirror. A mirror that lacks the files of the build machine's own rapidcheck
+# source leaves that source unchecked, said so on the output: it cannot be built there, and the
+# pass takes the fallback, which is checked.
 set -uo pipefail
 
 [ $# -eq 1 ] || {
@@ -54,7 +56,11 @@ for source in mirror fallback; do
         2>"$log" || status=$?
     folder=$(tail -n 1 "$work/$source.out")
     problem=
-    if [ "$status" -eq 3 ]; then
+    if [ "$status" -eq 3 ] && [ "$source" = mirror ]; then
+        echo "NOTE $source: not checked, its source cannot be had from this machine's mirror"
+        sed 's/^/     /' "$log"
+        continue
+    elif [ "$status" -eq 3 ]; then
         problem="its source cannot be had from the mirror"
         cat "$work/$source.out" >>"$log"
     elif [ "$status" -ne 0 ]; then
