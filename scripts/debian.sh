@@ -18,8 +18,8 @@
 #            run in again next time, with what was installed and built there; only the
 #            checkout's files in /root/zartelio are put there afresh (the soak, scripts/soak.sh)
 #
-# The base is made once with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio); delete
-# debianRELEASE-base.tar there to make it anew. Each run unpacks a fresh copy, puts this
+# The base is made with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio), anew when a
+# week old or from another mirror; delete debianRELEASE-base.tar there to make it anew now. Each run unpacks a fresh copy, puts this
 # checkout's tracked files into /root/zartelio and runs the command there as root with a plain
 # environment, in mount and PID namespaces of its own, so that every mount and process started
 # inside ends with it. Exits with the command's status.
@@ -119,7 +119,13 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 mkdir -p "$cache"
 exec 8>"$base.lock"
 flock 8
-if [ ! -s "$base" ]; then
+# A fresh system is today's: the base is made anew when it came from another mirror or is more
+# than a week old, so that its own packages (libc, apt, dpkg) are the release's current ones, as
+# on a machine installed now, whatever day the cache was filled.
+recipe="$suite $mirror $security minbase"
+if [ ! -s "$base" ] || [ "$(cat "$base.stamp" 2>/dev/null)" != "$recipe" ] ||
+    [ -n "$(find "$base" -mtime +6)" ]; then
+    rm -f "$base" "$base.stamp"
     # mmdebstrap names the base's sources after this file.
     sources_dir=$(mktemp -d)
     sources=$sources_dir/debian.sources
@@ -146,6 +152,7 @@ SOURCES
         exit "$status"
     fi
     mv "$base.part" "$base"
+    echo "$recipe" >"$base.stamp"
     rm -rf "$sources_dir"
     sources_dir=
     echo "$name: base made in $((SECONDS - started)) s"

@@ -16,9 +16,10 @@ source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 upstream=${source_version%%+*}
 upstream=${upstream%%-*}
 prefix=$cache/qt-$upstream-mingw64
-# The cached Qt stands for this source and these build instructions; a change to either builds
-# it anew.
+# The cached Qt stands for this source, these build instructions and the cross compiler; a
+# change to any builds it anew (the zip carries that compiler's runtime DLLs).
 stamp="$source_version $(cat "$0" "$here/mingw64.cmake" | sha256sum | cut -d' ' -f1)"
+stamp+=" g++-mingw-w64 $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
 if [ -f "$prefix/.zartelio-complete" ] && [ "$(cat "$prefix/.zartelio-complete")" = "$stamp" ]; then
     echo "Qt $upstream for Windows: reused from $prefix" >&2
     echo "$prefix"
