@@ -7,7 +7,8 @@
 # (scripts/fresh-system.sh). Or another command that needs Debian 13 (the browser build,
 # scripts/web/build.sh).
 #
-# usage: debian.sh 12|13 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]
+# usage: debian.sh 12|13 [--cache] [--out PATH]... [--keep ROOT] [--display N]
+#                  [COMMAND [ARGUMENT]...]
 #   COMMAND  run from the top of the copied tree instead of scripts/zartelio.sh test (a shell
 #            command line: bash -c '…')
 #   --cache  the command sees $ZARTELIO_CACHE as its own cache (/root/.cache/zartelio), so that
@@ -17,16 +18,20 @@
 #   --keep   the system is kept in ROOT (made from the base when ROOT does not exist yet) and
 #            run in again next time, with what was installed and built there; only the
 #            checkout's files in /root/zartelio are put there afresh (the soak, scripts/soak.sh)
+#   --display the command may reach this machine's X server :N through its socket, bound into
+#            the system's /tmp; the system's own X servers leave that number alone
 #
 # The base is made with mmdebstrap into $ZARTELIO_CACHE (default ~/.cache/zartelio), anew when a
 # week old or from another mirror; delete debianRELEASE-base.tar there to make it anew now. Each run unpacks a fresh copy, puts this
 # checkout's tracked files into /root/zartelio and runs the command there as root with a plain
-# environment, in mount and PID namespaces of its own, so that every mount and process started
-# inside ends with it. Exits with the command's status.
+# environment, in mount, PID and network namespaces of its own, so that every mount and process
+# started inside ends with it, and what it listens on (an X server's abstract socket, a port) is
+# its own: on this machine's network an X server in the system met the machine's X servers of the
+# same number. The network reaches out through slirp4netns. Exits with the command's status.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 12|13 [--cache] [--out PATH]... [--keep ROOT] [COMMAND [ARGUMENT]...]" >&2
+    echo "usage: $0 12|13 [--cache] [--out PATH]... [--keep ROOT] [--display N] [COMMAND...]" >&2
     exit 2
 }
 arguments=("$@")
@@ -41,6 +46,7 @@ name=debian$release
 share_cache=
 outs=()
 keep=
+display=
 while [ $# -gt 0 ]; do
     case "$1" in
     --cache) share_cache=1 ;;
@@ -50,6 +56,10 @@ while [ $# -gt 0 ]; do
         ;;
     --keep)
         keep=$2
+        shift
+        ;;
+    --display)
+        display=$2
         shift
         ;;
     --) shift; break ;;
@@ -69,7 +79,7 @@ fi
 cd "$(dirname "$0")/.."
 
 
-scripts/install-missing.sh mmdebstrap debian-archive-keyring git
+scripts/install-missing.sh mmdebstrap debian-archive-keyring git slirp4netns iproute2
 
 cache=${ZARTELIO_CACHE:-$HOME/.cache/zartelio}
 base=$cache/$name-base.tar
@@ -77,8 +87,10 @@ base=$cache/$name-base.tar
 sources_dir=
 work=
 inner=
+slirp=
 finish() {
     set +e
+    [ -z "$slirp" ] || kill "$slirp" 2>/dev/null
     # Stopped early: unshare holds off TERM, and with --kill-child its end ends the namespace
     # and every process in it.
     if [ -n "$inner" ]; then
@@ -181,8 +193,9 @@ git -c safe.directory="$PWD" ls-files -z --cached |
         if [ -e "$file" ]; then printf '%s\0' "$file"; fi
     done |
     tar --null -T - -cf - | tar -C "$root/root/zartelio" -xf -
+# slirp4netns answers there for this machine's resolver.
 rm -f "$root/etc/resolv.conf"
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+echo "nameserver 10.0.2.3" >"$root/etc/resolv.conf"
 
 # Runs inside the new namespaces as their process 1: a /dev of its own with only the
 # usual devices, its own pseudo-terminals and shared memory, sysfs read-only, /proc of the new
@@ -191,7 +204,8 @@ inside='
 set -euo pipefail
 root=$1
 cache=$2
-shift 2
+display=$3
+shift 3
 # The root a mount point of its own, as on a machine, so that an unshare inside can make its
 # mounts private; /proc then on top of it.
 mount --bind "$root" "$root"
@@ -211,6 +225,23 @@ ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
 mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
+# The X server of this machine (--display), with a lock naming this shell, which lives as long
+# as the system, so that an X server started inside takes another number.
+if [ -n "$display" ]; then
+    mkdir -m 1777 "$root/tmp/.X11-unix"
+    touch "$root/tmp/.X11-unix/X$display"
+    mount --bind "/tmp/.X11-unix/X$display" "$root/tmp/.X11-unix/X$display"
+    printf "%10d\n" 1 >"$root/tmp/.X$display-lock"
+fi
+# The network: slirp4netns makes the way out from outside; wait for its default route.
+for _ in $(seq 600); do
+    grep -q "^tap0[[:space:]]00000000" /proc/net/route && break
+    sleep 0.1
+done
+if ! grep -q "^tap0[[:space:]]00000000" /proc/net/route; then
+    echo "$0: no network (slirp4netns)" >&2
+    exit 1
+fi
 # The cache the command builds into, kept between runs (--cache).
 if [ -n "$cache" ]; then
     mkdir -p "$root/root/.cache/zartelio"
@@ -239,11 +270,22 @@ if [ -n "$share_cache" ]; then
     mkdir -p "$cache"
     shared=$cache
 fi
-unshare --mount --pid --fork --kill-child bash -c "$inside" "$name" "$root" "$shared" \
-    "${command[@]}" </dev/null &
+unshare --mount --pid --net --fork --kill-child bash -c "$inside" "$name" "$root" "$shared" \
+    "$display" "${command[@]}" </dev/null &
 inner=$!
+# The new network namespace, once unshare has made it: its loopback up, and a way out.
+for _ in $(seq 600); do
+    [ "$(readlink "/proc/$inner/ns/net")" != "$(readlink /proc/self/ns/net)" ] && break
+    sleep 0.05
+done
+nsenter --target "$inner" --net ip link set lo up
+slirp4netns --configure --mtu=65520 --disable-host-loopback "$inner" tap0 >"$work/slirp4netns.log" 2>&1 &
+slirp=$!
 wait "$inner" || status=$?
 inner=
+kill "$slirp" 2>/dev/null
+wait "$slirp" 2>/dev/null || true
+slirp=
 echo "$name: ${command[*]} exited with $status after $((SECONDS - started)) s"
 if [ "$status" -eq 0 ]; then
     # What the command made, owned as the checkout is (sudo made it root's).

@@ -9,9 +9,9 @@
 #   package  alone: apt-get build-dep ./ and dpkg-buildpackage -us -uc -b, with nothing but the
 #            Build-Depends, as Debian's builders build; then the package installed through apt
 #            with what it depends on, and started
-# The program shows its window on an X server of this script's own outside the system (the
-# system shares this machine's network namespace, so it reaches the server's abstract socket);
-# the window is looked for there, so nothing the system lacks is brought in to look. On a Wayland
+# The program shows its window on an X server of this script's own outside the system, whose
+# socket scripts/debian.sh binds into it; the window is looked for there, so nothing the system
+# lacks is brought in to look. On a Wayland
 # desktop the program needs Qt's wayland plugin: that it was installed is checked too.
 #
 # usage: fresh-system.sh SYSTEM...   one after the other; SYSTEM is RELEASE:CHECKS, RELEASE 12 or
@@ -21,13 +21,16 @@ set -euo pipefail
 # The part that runs inside the system, from its copy of the tree.
 if [ "${1:-}" = --inside ]; then
     shift
+    # Only the program is shown there; the tests start X servers of their own.
+    display=$DISPLAY
+    unset DISPLAY
     wanted=/root/zartelio-window-wanted
     seen=/root/zartelio-window-seen
     # COMMAND...: started, then ended once the main window has been seen outside.
     shows_main_window() {
         rm -f "$seen"
         touch "$wanted"
-        "$@" &
+        DISPLAY=$display "$@" &
         local pid=$!
         while [ ! -e "$seen" ] && kill -0 "$pid" 2>/dev/null; do
             sleep 1
@@ -116,7 +119,7 @@ for system in "$@"; do
     release=${system%%:*}
     IFS=, read -r -a checks <<<"${system#*:}"
     root=$work/$release-${checks[0]}
-    scripts/debian.sh "$release" --keep "$root" \
+    scripts/debian.sh "$release" --keep "$root" --display "${DISPLAY#:}" \
         env DISPLAY="$DISPLAY" scripts/fresh-system.sh --inside "${checks[@]}" &
     inside=$!
     wanted=$root/root/root/zartelio-window-wanted
