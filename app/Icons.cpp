@@ -72,8 +72,8 @@ QIcon DrawShared() {
 // Drawn once and shared by every window: Qt's windows platform asks a window's icon for its
 // small and large pixmaps, and Qt keeps those in its pixmap cache under the key of the pixmap
 // they were scaled from, so a fresh drawing for every window opened added two entries there
-// each time (some 5 kB), until the cache's 10 MB were full. A pixmap must not outlive the
-// application object: the two go when it does, and a later one draws them again.
+// each time (5 kB of pixels and their keys): megabytes of one flask. A pixmap must not outlive
+// the application object: the two go when it does, and a later one draws them again.
 struct Drawn {
     QIcon main = DrawMain(), shared = DrawShared();
 };
