@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Icons.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,14 +68,33 @@ QIcon DrawShared() {
     painter.drawEllipse(QPointF(42, 50), 2, 2);
     return QIcon(QPixmap::fromImage(image));
 }
+
+// Drawn once and shared by every window: Qt's windows platform asks a window's icon for its
+// small and large pixmaps, and Qt keeps those in its pixmap cache under the key of the pixmap
+// they were scaled from, so a fresh drawing for every window opened added two entries there
+// each time (5 kB of pixels and their keys): megabytes of one flask. A pixmap must not outlive
+// the application object: the two go when it does, and a later one draws them again.
+struct Drawn {
+    QIcon main = DrawMain(), shared = DrawShared();
+};
+Drawn* drawn = nullptr;
+
+const Drawn& Once() {
+    if (!drawn) {
+        drawn = new Drawn;
+        qAddPostRoutine([] {
+            delete drawn;
+            drawn = nullptr;
+        });
+    }
+    return *drawn;
+}
 } // namespace
 
-// Not cached in statics: a pixmap must not outlive the application object, and drawing
-// 72 x 72 pixels when a window opens costs next to nothing.
 QIcon Icons::Main() {
-    return DrawMain();
+    return Once().main;
 }
 
 QIcon Icons::Shared() {
-    return DrawShared();
+    return Once().shared;
 }

@@ -210,6 +210,37 @@ private slots:
         QCOMPARE(author->windowIcon().cacheKey() == main->windowIcon().cacheKey(), false);
     }
 
+    // A window opened again, another window of the flask and the main window of a program
+    // started again show the very icon and hand the platform the very pixmaps of the first:
+    // Qt caches an icon's pixmaps at the platform's sizes by the pixmap they come from, so a
+    // new drawing for each window filled that cache with copies (seen on Qt's windows
+    // platform, which asks every window for its 16 and 32 pixel icons).
+    void windowsOpenedAgainShareTheirIcon() {
+        const auto pixmaps = [](const QWidget* window) {
+            return QList<qint64>{window->windowIcon().cacheKey(),
+                                 window->windowIcon().pixmap(16, 16).cacheKey(),
+                                 window->windowIcon().pixmap(32, 32).cacheKey()};
+        };
+        QVERIFY(Trigger(main, QStringLiteral("μνΒΠπ")));
+        const QList<qint64> flask = pixmaps(program->Find<Form03>());
+        QVERIFY(Trigger(program->Find<Form03>(), QStringLiteral("μνΑΕ")));
+        RunDeferredDeletes();
+        QVERIFY(!program->Find<Form03>());
+        QVERIFY(Trigger(main, QStringLiteral("μνΒΠπ")));
+        QCOMPARE(pixmaps(program->Find<Form03>()), flask);
+        QVERIFY(Trigger(main, QStringLiteral("μνΒΠδ")));
+        QCOMPARE(pixmaps(program->Find<Form02>()), flask);
+
+        const QList<qint64> table = pixmaps(main);
+        QVERIFY(table != flask);
+        program = std::make_unique<Program>();
+        RunDeferredDeletes();
+        program->Start();
+        main = program->Find<Form01>();
+        QVERIFY(main);
+        QCOMPARE(pixmaps(main), table);
+    }
+
     void showingAnOpenWindowChangesNothing_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");

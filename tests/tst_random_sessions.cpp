@@ -1350,17 +1350,14 @@ private slots:
     // What a session leaves behind adds up over a school day of them: after ten thousand
     // commands (Qt's and the font libraries' caches filled) the heap in use stays as it was,
     // within ten bytes a command, over ten thousand more. Seen growing by some 120 bytes a command,
-    // the window system's events of every window shown, which nothing delivered.
+    // the window system's events of every window shown, which nothing delivered; and on Qt's
+    // windows platform under Wine by some 115, Qt's cached small and large pixmaps of a window
+    // icon drawn afresh for every window, each pair under a key of its own.
     void aLongRunKeepsItsHeap() {
 #ifndef ZARTELIO_WINDOW_SYSTEM_EVENTS
         QFAIL("built without Qt's private headers (Debian: qt6-base-private-dev): the sessions "
               "cannot drop their windows' events");
 #endif
-        // Qt's windows platform under Wine still grows by some 100 bytes a command (1 MB over
-        // ten thousand, seen once), where its offscreen platform stays flat: what the windows
-        // platform keeps is not found yet, and the bound would fail on it for that alone.
-        if (QGuiApplication::platformName() == QLatin1String("windows"))
-            QSKIP("the windows platform's growth is not found yet");
         QuietHeadlessWarnings();
         constexpr long WarmUp = 10000, Measured = 10000;
         constexpr std::size_t BytesPerCommand = 10;
