@@ -17,9 +17,9 @@ a cell's Greek name with the cell; the lessons' first question, each verdict and
 question, the restart, the symbol test's questions, each flashed for Orca's flash time and read
 whole by panning, the flash not cut short by the answer box emptied a second after a right
 answer, nor anything said then; the keyboard notice, the restart and the final message on the
-line with OK, spoken as title, text, OK; the question on the line among the options (Orca 43;
-Orca 48 puts no context on the line), whose group's name is said once on the way in, not with
-every arrow; no empty status bar in flat review; and that BRLTTY's table has a pattern of its
+line with OK, spoken as title, text, OK; the question on the line among the options, the next
+one after a right answer, not spoken on the way in, where the options' group's name is said
+once, not with every arrow; no empty status bar in flat review; and that BRLTTY's table has a pattern of its
 own for every character Orca showed, none drawn as the table's sign for an unknown character,
 but for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final
 message), which it names.
@@ -78,15 +78,14 @@ def dots_named(cell):
 
 
 def joined(segments):
-    """The line that the segments of a pan show, each 40 cells: Orca pans so that a word cut at
-    the display's edge starts the next segment whole."""
+    """The line that the segments of a pan show, each 40 cells, in order from the left. Orca 43
+    pans so that a word cut at the display's edge starts the next segment whole; Orca 48 pans
+    left by whole displays, cutting words."""
     text = ""
     for segment in segments:
-        segment = segment.rstrip()
-        if text:
-            tail = text.split(" ")[-1]
-            head = segment.split(" ")[0] if segment else ""
-            text = text[:len(text) - len(tail)] if tail and head.startswith(tail) else text + " "
+        tail = text.split(" ")[-1]
+        if tail and segment.split(" ")[0].startswith(tail):
+            text = text[:len(text) - len(tail)]
         text += segment
     return squash(text)
 
@@ -587,11 +586,7 @@ class BrailleSession(orca_session.Session):
         self.once(said, GROUP)
         self.never(said, first, "on the way into the options")
         self.braille.wait(lambda f: "He radio button" in f.text, index, "the option He")
-        if self.orca < 48:
-            self.on_line(first, "FWINLT", "the question, among the options,")
-        else:
-            self.check(f"(Orca {self.orca} puts no context on the braille line: the question "
-                       "stands in the announcement's flash only)")
+        self.on_line(first, "FWINLT", "the question, among the options,")
         self.step("an arrow to H: no group's name again")
         self.keys("Down")
         said = self.speech.heard("H", "radio button", settle=1.0)
@@ -607,6 +602,16 @@ class BrailleSession(orca_session.Session):
         self.keys("space")
         self.speech.heard(RIGHT, "ΕΡΩΤΗΣΗ 2", second)
         self.flash(f"{RIGHT}. ΕΡΩΤΗΣΗ  2. {second}", index)
+
+        self.step("back among the options: the second question on the line, not the first")
+        index = self.braille.mark()
+        self.keys("shift+Tab")
+        said = self.speech.heard("radio button", settle=1.0)
+        self.never(said, second, "on the way into the options")
+        self.braille.wait(lambda f: "radio button" in f.text, index, "an option")
+        segments = self.on_line(second, "FWINLT", "the second question, among the options,")
+        if squash(first) in joined(list(reversed(segments))):
+            raise Failed(f"the first question still on the options' line: {segments}")
         self.close_by_menu("F10")
 
     def flat_review_has_no_status_bar(self):
@@ -631,6 +636,13 @@ class BrailleSession(orca_session.Session):
             if len(lines) > 40:
                 raise Failed(f"flat review never reached its last line: {lines}")
         said = self.speech.since_mark()
+        # The question as its label shows it, once: what poses it to the options for the braille
+        # line has no place on the screen.
+        question = squash(prompt("υδρογόνου"))
+        shown = [squash(x).removesuffix(" $l") for x in lines]
+        posed = [x for x in shown if x and question.startswith(x)]
+        if len(posed) != 1:
+            raise Failed(f"flat review shows the question {len(posed)} times: {lines}")
         for text in [squash(x) for x in lines] + said:
             if any(bar in text.casefold() for bar in STATUS_BAR):
                 raise Failed(f"flat review shows a status bar: {lines}; said: {said}")
