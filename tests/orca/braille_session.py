@@ -16,13 +16,16 @@ Driven by key presses alone, it checks from what the display showed, and from wh
 a cell's Greek name with the cell; the lessons' first question, each verdict and the next
 question, the restart, the symbol test's questions, each flashed for Orca's flash time and read
 whole by panning, the flash not cut short by the answer box emptied a second after a right
-answer, nor anything said then; the keyboard notice, the restart and the final message on the
-line with OK, spoken as title, text, OK; the question on the line among the options, the next
-one after a right answer, not spoken on the way in, where the options' group's name is said
-once, not with every arrow; no empty status bar in flat review; and that BRLTTY's table has a pattern of its
-own for every character Orca showed, none drawn as the table's sign for an unknown character,
-but for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final
-message), which it names.
+answer, nor anything said then, and the emptied box from the next key on; the keyboard notice,
+the restart and the final message on the line with OK, spoken as title, text, OK; the question
+on the line among the options, the next one after a right answer, neither spoken on the way in,
+where the options' group's name is said once, not with every arrow, nor shown twice in flat
+review; no empty status bar in flat review; and that BRLTTY's table has a pattern of its own
+for every character Orca showed, none drawn as the table's sign for an unknown character, but
+for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final message),
+which it names. Then Orca again, with its own contracted braille through liblouis' Greek table
+el.ctb and no end-of-line sign: the symbol test to its final message, whose "100%" shows as
+liblouis gives it (its per cent sign in all eight dots), and no character without a pattern.
 
 Usage: braille_session.py PROGRAM QUESTION_BANK_CPP BRLTTY_DEB
 Exits 0 when every check held; 1 otherwise, printing every utterance and every line shown.
@@ -65,12 +68,17 @@ NOBODY = 65534
 RESTART = "Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή"
 GROUP = "Επιλογή απάντησης"
 STATUS_BAR = ("statusbar", "status bar")
+LIBLOUIS_TABLES = "/usr/share/liblouis/tables"  # liblouis-data, which Orca brings
 
 
 def squash(text):
     """Text as it is compared on the display: runs of spaces as one, none at the ends, and
     without case (some questions are praised "Σωστά")."""
     return " ".join(text.split()).lower()
+
+
+def named(cells):
+    return " ".join(dots_named(cell) for cell in cells)
 
 
 def dots_named(cell):
@@ -261,17 +269,40 @@ def orca_major():
     return int(found.group(1)) if found else 0
 
 
-def write_orca_settings(folder):
+# Greek braille through Orca's own liblouis, in place of BRLTTY's text table: liblouis' Greek
+# table, with no end-of-line sign (which Orca adds after the translation, untranslated).
+CONTRACTED = {"enableContractedBraille": True, "disableBrailleEOL": True}
+
+
+def write_orca_settings(folder, **more):
     """Orca's settings with braille on, the flash messages on for this run's flash time."""
-    braille = {"enableBraille": True, "enableFlashMessages": True, "brailleFlashTime": FLASH_MS,
-               "flashIsPersistent": False, "enableBrailleContext": True,
-               "enableContractedBraille": False}
+    braille = dict({"enableBraille": True, "enableFlashMessages": True,
+                    "brailleFlashTime": FLASH_MS, "flashIsPersistent": False,
+                    "enableBrailleContext": True, "enableContractedBraille": False}, **more)
     settings = {"general": dict(braille, startingProfile=["Default", "default"],
                                 firstStart=False),
                 "profiles": {"default": dict(braille, profile=["Default", "default"])},
                 "pronunciations": {}, "keybindings": {}}
     with open(os.path.join(folder, "user-settings.conf"), "w") as written:
         json.dump(settings, written)
+
+
+def liblouis_cells(table, text):
+    """The cells of text in liblouis' table, as dots, one list per word."""
+    import louis
+    cells = louis.translateString([table], text, mode=louis.dotsIO | louis.ucBrl)
+    words, word = [], []
+    for cell in cells:
+        if cell.isspace():
+            dots = 0
+        else:
+            dots = ord(cell) - 0x2800 if "\u2800" <= cell <= "\u28ff" else ord(cell) & 0xFF
+        if dots:
+            word.append(dots)
+        elif word:
+            words.append(word)
+            word = []
+    return words + ([word] if word else [])
 
 
 def outside():
@@ -294,6 +325,10 @@ def main():
         missing.append(f"BRLTTY's package {package} (scripts/brltty.sh)")
     if importlib.util.find_spec("brlapi") is None:
         missing.append(f"brlapi for {sys.executable} (python3-brlapi)")
+    if importlib.util.find_spec("louis") is None:
+        missing.append(f"louis for {sys.executable} (python3-louis, which Orca brings)")
+    if not os.path.exists(os.path.join(LIBLOUIS_TABLES, "el.ctb")):
+        missing.append(f"liblouis' Greek table {LIBLOUIS_TABLES}/el.ctb (liblouis-data)")
     if missing:
         print("FAIL: the braille session needs " + ", ".join(missing))
         return 1
@@ -305,7 +340,8 @@ def main():
     scratch = tempfile.mkdtemp(prefix="zartelio-braille-")
     spoken = os.path.join(scratch, "spoken.txt")
     logs = {name: os.path.join(scratch, name + ".log")
-            for name in ("program", "orca", "speech-dispatcher", "openbox", "brltty")}
+            for name in ("program", "orca", "orca-contracted", "speech-dispatcher", "openbox",
+                         "brltty")}
     speech = Speech(spoken)
     display = None
     failure = None
@@ -350,11 +386,25 @@ def main():
         speech.step()
         running = processes.start([program], env=environment, stdout=log("program"),
                                   stderr=subprocess.STDOUT)
-        BrailleSession(speech, questions, x_display, running, display, orca_major()).run()
+        session = BrailleSession(speech, questions, x_display, running, display, orca_major())
+        session.run()
         # What Orca showed, each character once more through BrlAPI with Orca gone.
         orca.terminate()
         orca.wait(WAIT_SECONDS)
-        unknown.check_all_shown()
+        unknown.check_all_shown(0, display.mark(), Unknown.GAPS)
+        shown = display.mark()  # after what the check wrote itself
+
+        # The same Orca with its own contracted braille and liblouis' Greek table.
+        table = os.path.join(LIBLOUIS_TABLES, "el.ctb")
+        write_orca_settings(prefs, brailleContractionTable=table, **CONTRACTED)
+        speech.step()
+        orca = processes.start(["orca", "--user-prefs", prefs], env=environment,
+                               stdout=log("orca-contracted"), stderr=subprocess.STDOUT)
+        speech.heard("Screen reader on")
+        session.contracted_final_message(table)
+        orca.terminate()
+        orca.wait(WAIT_SECONDS)
+        unknown.check_all_shown(shown, display.mark(), {})
     except Failed as error:
         failure = str(error)
     except Exception as error:  # a tool gave way: reported like any finding
@@ -434,24 +484,24 @@ class Unknown:
     # editable line, "$l", and the per cent of the final message. Told here, not passed over.
     GAPS = {"$": "Orca's end-of-line sign $l", "%": "the final message's per cent"}
 
-    def check_all_shown(self):
-        """Every character that Orca put on the display has a pattern of its own, but for the
-        table's known gaps."""
-        shown = sorted({c for frame in self.display.frames for c in frame.text}
-                       - {" ", self.NO_TABLE_HAS})
+    def check_all_shown(self, since, until, gaps):
+        """Every character that Orca put on the display in frames since..until has a pattern of
+        its own, but for the gaps named."""
+        frames = self.display.frames[since:until]
+        shown = sorted({c for frame in frames for c in frame.text} - {" ", self.NO_TABLE_HAS})
         drawn = {}
         for start in range(0, len(shown), COLUMNS):
             chunk = "".join(shown[start:start + COLUMNS])
             drawn.update(zip(chunk, self.cells(chunk)))
         lacking = [c for c, dots in drawn.items() if dots == self.dots]
-        unexpected = [c for c in lacking if c not in self.GAPS]
+        unexpected = [c for c in lacking if c not in gaps]
         if unexpected:
             raise Failed("the el table has no pattern for " +
                          ", ".join(f"{c!r} (U+{ord(c):04X})" for c in unexpected))
         print(f"check: all {len(drawn) - len(lacking)} other characters shown have a pattern "
               f"of their own in the el table (the sign for an unknown one: dots "
               f"{dots_named(self.dots)}); it lacks " +
-              (", ".join(f"{c!r} ({self.GAPS[c]})" for c in lacking) or "none of the others"))
+              (", ".join(f"{c!r} ({gaps[c]})" for c in lacking) or "none of them"))
 
 
 class BrailleSession(orca_session.Session):
@@ -507,6 +557,7 @@ class BrailleSession(orca_session.Session):
                          f"(Orca's flash time): cut short by {after.text.rstrip()!r}")
         self.check(f"flashed whole in {len(segments)} part(s), standing {stood:.1f} s: "
                    f"{whole}")
+        return after
 
     def flashed_until(self, words, since, flashed, named):
         """The short words were flashed since frame index since, and stood until the next
@@ -707,16 +758,32 @@ class BrailleSession(orca_session.Session):
         index = self.answer("H", RIGHT)
         verdict = self.said(RIGHT)
         heard_at = len(self.speech.lines())
-        self.flash(squash(verdict).rstrip("."), index)
+        restored = self.flash(squash(verdict).rstrip("."), index)
         after = self.speech.lines()[heard_at:]
         if after:
             raise Failed(f"said while the box was emptied under the verdict: {after}")
         self.check("nothing said while the box was emptied")
         self.once(self.speech.since_mark(), second)
         self.box_emptied()
+        # Orca puts back the line it held when the flash began and reads nothing anew for it;
+        # the emptied box, told while the flash stood, would have ended it.
+        self.check(f"after the flash, until the next key: {restored.text.rstrip()!r}")
 
-        self.step("four more wrong answers, right ones up to the tenth: the restart message")
-        for _ in range(4):
+        self.step("the next key shows the emptied box, with that letter alone")
+        index = self.braille.mark()
+        self.typed("x")
+        _, typed = self.braille.wait(lambda f: squash(f.text).endswith("x $l"), index,
+                                     "the answer box with the letter typed")
+        if squash(typed.text).endswith("hx $l"):
+            raise Failed(f"the answer box shows the answer before: {typed.text.rstrip()!r}")
+        self.check(f"the answer box: {typed.text.rstrip()!r}")
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard(WRONG)
+        self.keys("BackSpace")
+
+        self.step("three more wrong answers, right ones up to the tenth: the restart message")
+        for _ in range(3):
             self.answer("x", WRONG)
             self.keys("BackSpace")
         for question in range(2, 11):
@@ -739,6 +806,60 @@ class BrailleSession(orca_session.Session):
             raise Failed(f"the first question not heard after the restart: {said}")
         self.flash(squash(self.said(GOOD_LUCK)).rstrip("."), index)
         self.close_by_menu("Alt_L")
+
+    def contracted_final_message(self, table):
+        """Orca's own contracted braille with liblouis' Greek table: the symbol-writing test to
+        its final message, on whose line the per cent shows as liblouis gives it."""
+        self.step("contracted braille: the symbol-writing test to its final message")
+        self.choose(4)
+        self.speech.heard(NOTICE)
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard("Έναρξη")
+        self.speech.step()
+        self.keys("space")
+        name = self.question_in(self.speech.heard("ΕΡΩΤΗΣΗ 1", settle=1.0))
+        for asked in range(1, 16):
+            index = self.braille.mark()
+            self.answer(self.symbols[name], RIGHT)
+            if asked < 15:
+                self.speech.heard(RIGHT, f"ΕΡΩΤΗΣΗ {asked + 1}")
+                name = self.question_in(self.speech.heard(RIGHT, orca_session.PROMPT_OPENING,
+                                                          settle=0.5))
+        self.speech.heard(FINAL, "100%", "OK")
+        # liblouis gives six dots; BRLTTY's table, which draws the characters Orca writes for
+        # them, may add dots 7 and 8 (case): the word is compared in six dots, its per cent sign
+        # in all eight.
+        word = liblouis_cells(table, f"{FINAL}  100%")[-1]
+        sign = liblouis_cells(table, "%")[-1]
+        six = [cell & 0x3F for cell in word]
+
+        def found(frame):
+            cells = [cell & 0x3F for cell in frame.dots]
+            at = next((i for i in range(len(cells)) if cells[i:i + len(six)] == six), None)
+            return None if at is None else frame.dots[at:at + len(word)]
+
+        self.braille.wait(lambda f: f.text.strip(), index, "the final message's line")
+        segments = [self.braille.showing()]
+        while not any(found(frame) for frame in segments):
+            if len(segments) > 8:
+                raise Failed(f"the final message's 100% never showed as {named(word)}: "
+                             f"{[named(f.dots) for f in segments]}")
+            index = self.braille.mark()
+            self.braille.key("FWINRT")
+            _, frame = self.braille.wait(lambda f: f.dots != segments[-1].dots, index,
+                                         "more of the final message's line")
+            segments.append(frame)
+        shown = next(found(frame) for frame in segments if found(frame))
+        if shown[-len(sign):] != sign:
+            raise Failed(f"the per cent sign shows as {named(shown[-len(sign):])}, not as "
+                         f"liblouis gives it, {named(sign)}")
+        self.check(f"contracted (liblouis {os.path.basename(table)}): the final message's 100% "
+                   f"shows as {named(shown)}, liblouis gives {named(word)}; the per cent sign "
+                   f"{named(sign)}")
+        self.step("the final message dismissed closes the test")
+        self.keys("Return")
+        self.back_in_main_window(FIND_BUTTON)
 
     def symbol_test(self):
         self.step("the symbol-writing test opens, the keyboard notice over it")
