@@ -33,7 +33,6 @@ Exits 0 when every check held; 1 otherwise, printing every utterance and every l
 
 import fcntl
 import importlib.util
-import json
 import os
 import re
 import shutil
@@ -48,15 +47,15 @@ import time
 
 sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "a11y"))
 sys.path.insert(0, here)
-from check_tree import Failed, Processes, start_session_bus, start_xvfb  # noqa: E402
+from orca_desktop import (WAIT_SECONDS, Desktop, Failed, missing_tools,  # noqa: E402
+                          namespace_command, plain)
+from check_tree import Processes  # noqa: E402
 import orca_session  # noqa: E402
 from orca_session import (FIND_BUTTON, FINAL, GOOD_LUCK, NOTICE, RIGHT, WRONG,  # noqa: E402
-                          Speech, plain, prompt, question_bank, start_speech)
+                          prompt, question_bank)
 
 INSIDE = "ZARTELIO_BRAILLE_SESSION_INSIDE"  # set in the session's own namespaces
-WAIT_SECONDS = orca_session.WAIT_SECONDS
 COLUMNS = 40
 # Orca's flash time for this session; a flash that stood for less than this less a second was cut
 # short (the answer box is emptied a second after the verdict).
@@ -269,22 +268,14 @@ def orca_major():
     return int(found.group(1)) if found else 0
 
 
+# Orca's settings for this run: braille and its flash messages on, for this run's flash time.
+BRAILLE = {"enableBraille": True, "enableFlashMessages": True, "brailleFlashTime": FLASH_MS,
+           "flashIsPersistent": False, "enableBrailleContext": True,
+           "enableContractedBraille": False}
 # Greek braille through Orca's own liblouis, in place of BRLTTY's text table: liblouis' Greek
 # table, with no end-of-line sign (which Orca adds after the translation, untranslated).
-CONTRACTED = {"enableContractedBraille": True, "disableBrailleEOL": True}
-
-
-def write_orca_settings(folder, **more):
-    """Orca's settings with braille on, the flash messages on for this run's flash time."""
-    braille = dict({"enableBraille": True, "enableFlashMessages": True,
-                    "brailleFlashTime": FLASH_MS, "flashIsPersistent": False,
-                    "enableBrailleContext": True, "enableContractedBraille": False}, **more)
-    settings = {"general": dict(braille, startingProfile=["Default", "default"],
-                                firstStart=False),
-                "profiles": {"default": dict(braille, profile=["Default", "default"])},
-                "pronunciations": {}, "keybindings": {}}
-    with open(os.path.join(folder, "user-settings.conf"), "w") as written:
-        json.dump(settings, written)
+CONTRACTED = dict(BRAILLE, enableContractedBraille=True, disableBrailleEOL=True,
+                  brailleContractionTable=os.path.join(LIBLOUIS_TABLES, "el.ctb"))
 
 
 def liblouis_cells(table, text):
@@ -307,9 +298,7 @@ def liblouis_cells(table, text):
 
 def outside():
     """Runs the session in PID and network namespaces of its own."""
-    command = orca_session.namespace_command()
-    command.insert(1, "--net")
-    return subprocess.run(command + [sys.executable] + sys.argv,
+    return subprocess.run(namespace_command("--net") + [sys.executable] + sys.argv,
                           env=dict(os.environ, **{INSIDE: "1"})).returncode
 
 
@@ -318,17 +307,16 @@ def main():
         print(__doc__)
         return 2
     program, bank_source, package = sys.argv[1:]
-    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher",
-             "unshare", "setpriv", "dpkg-deb")
-    missing = [tool for tool in tools if not shutil.which(tool)]
+    missing = missing_tools(("setpriv", "dpkg-deb"))
     if not os.path.exists(package):
         missing.append(f"BRLTTY's package {package} (scripts/brltty.sh)")
     if importlib.util.find_spec("brlapi") is None:
         missing.append(f"brlapi for {sys.executable} (python3-brlapi)")
     if importlib.util.find_spec("louis") is None:
         missing.append(f"louis for {sys.executable} (python3-louis, which Orca brings)")
-    if not os.path.exists(os.path.join(LIBLOUIS_TABLES, "el.ctb")):
-        missing.append(f"liblouis' Greek table {LIBLOUIS_TABLES}/el.ctb (liblouis-data)")
+    if not os.path.exists(CONTRACTED["brailleContractionTable"]):
+        missing.append(f"liblouis' Greek table {CONTRACTED['brailleContractionTable']} "
+                       "(liblouis-data)")
     if missing:
         print("FAIL: the braille session needs " + ", ".join(missing))
         return 1
@@ -337,56 +325,25 @@ def main():
 
     questions = question_bank(bank_source)
     processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="zartelio-braille-")
-    spoken = os.path.join(scratch, "spoken.txt")
-    logs = {name: os.path.join(scratch, name + ".log")
-            for name in ("program", "orca", "orca-contracted", "speech-dispatcher", "openbox",
-                         "brltty")}
-    speech = Speech(spoken)
+    desktop = Desktop(processes, tempfile.mkdtemp(prefix="zartelio-braille-"))
     display = None
     failure = None
     brltty_folder = None
     try:
         loopback_up()
-        x_display = start_xvfb(processes)
-        home = os.path.join(scratch, "home")
-        os.makedirs(home)
-        environment = {key: value for key, value in os.environ.items()
-                       if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_", "BRLAPI_"))}
-        environment.update(DISPLAY=x_display, HOME=home, XDG_RUNTIME_DIR=scratch,
-                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                           LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="0",
-                           GTK_A11Y="none")
-        environment["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, environment)
+        environment = desktop.start(drop=("BRLAPI_",))
         # pyatspi finds the accessibility bus through the session bus when it is first used.
-        os.environ.update(DISPLAY=x_display, XDG_RUNTIME_DIR=scratch,
-                          DBUS_SESSION_BUS_ADDRESS=environment["DBUS_SESSION_BUS_ADDRESS"])
-
-        def log(name):
-            return open(logs[name], "w")
-
-        processes.start(["openbox", "--sm-disable"], env=environment, stdout=log("openbox"),
-                        stderr=subprocess.STDOUT)
-        environment["SPEECHD_ADDRESS"] = start_speech(processes, scratch, spoken, environment,
-                                                      log("speech-dispatcher"))
-        display, key, brltty_folder = start_brltty(processes, package, log("brltty"))
+        os.environ.update({name: environment[name] for name in
+                           ("DISPLAY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS")})
+        display, key, brltty_folder = start_brltty(processes, package, desktop.log("brltty"))
         unknown = Unknown(key, display)
         environment.update(BRLAPI_HOST=BRLAPI_HOST, BRLAPI_AUTH="keyfile:" + key)
 
-        prefs = os.path.join(scratch, "orca")
-        os.makedirs(prefs)
-        write_orca_settings(prefs)
-        orca = processes.start(["orca", "--user-prefs", prefs], env=environment,
-                               stdout=log("orca"), stderr=subprocess.STDOUT)
-        speech.heard("Screen reader on")
+        orca = desktop.start_orca(BRAILLE)
         display.wait(lambda f: "Screen reader on" in f.text, 0, "Orca's greeting")
-
-        speech.step()
-        running = processes.start([program], env=environment, stdout=log("program"),
-                                  stderr=subprocess.STDOUT)
-        session = BrailleSession(speech, questions, x_display, running, display, orca_major())
+        running = desktop.start_program(program)
+        session = BrailleSession(desktop.speech, questions, desktop.display, running, display,
+                                 orca_major())
         session.run()
         # What Orca showed, each character once more through BrlAPI with Orca gone.
         orca.terminate()
@@ -395,13 +352,8 @@ def main():
         shown = display.mark()  # after what the check wrote itself
 
         # The same Orca with its own contracted braille and liblouis' Greek table.
-        table = os.path.join(LIBLOUIS_TABLES, "el.ctb")
-        write_orca_settings(prefs, brailleContractionTable=table, **CONTRACTED)
-        speech.step()
-        orca = processes.start(["orca", "--user-prefs", prefs], env=environment,
-                               stdout=log("orca-contracted"), stderr=subprocess.STDOUT)
-        speech.heard("Screen reader on")
-        session.contracted_final_message(table)
+        orca = desktop.start_orca(CONTRACTED, name="orca-contracted")
+        session.contracted_final_message(CONTRACTED["brailleContractionTable"])
         orca.terminate()
         orca.wait(WAIT_SECONDS)
         unknown.check_all_shown(shown, display.mark(), {})
@@ -411,10 +363,10 @@ def main():
         failure = f"{type(error).__name__}: {error}"
     finally:
         processes.stop()
-    print("utterances, in order:")
-    for line in speech.lines():
-        print("  " + line)
-    if display:
+
+    def lines_shown():
+        if not display:
+            return
         print("lines shown, in order (seconds since the first):")
         first = display.frames[0].at if display.frames else 0
         last = None
@@ -422,21 +374,11 @@ def main():
             if frame.text != last:
                 print(f"  {frame.at - first:7.2f}  {frame.text.rstrip()}")
                 last = frame.text
-    if failure:
-        for name, path in logs.items():
-            if os.path.exists(path):
-                with open(path, errors="replace") as text:
-                    output = text.read().strip()
-                if output:
-                    print(f"{name} output (last lines):\n" + "\n".join(output.splitlines()[-30:]))
-        print("FAIL: " + failure)
-    shutil.rmtree(scratch, ignore_errors=True)
+
+    status = desktop.report(failure, lines_shown)
     if brltty_folder:
         shutil.rmtree(brltty_folder, ignore_errors=True)
-    if failure:
-        return 1
-    print("1 passed, 0 failed")
-    return 0
+    return status
 
 
 class Unknown:
