@@ -776,13 +776,18 @@ class BrailleSession(orca_session.Session):
         sign = liblouis_cells(table, "%")[-1]
         six = [cell & 0x3F for cell in word]
 
-        def found(frame):
-            cells = [cell & 0x3F for cell in frame.dots]
-            at = next((i for i in range(len(cells)) if cells[i:i + len(six)] == six), None)
-            return None if at is None else frame.dots[at:at + len(word)]
+        def found(frame, cells=six, length=len(word)):
+            dots = [cell & 0x3F for cell in frame.dots]
+            at = next((i for i in range(len(dots)) if dots[i:i + len(cells)] == cells), None)
+            return None if at is None else frame.dots[at:at + length]
 
-        self.braille.wait(lambda f: f.text.strip(), index, "the final message's line")
-        segments = [self.braille.showing()]
+        # The line of OK, in view where OK's part begins: its label, the message's text.
+        # "Το απ", whole where the display cuts "απόλυτο"; not the questions' "Το σύμβολο".
+        first, second = liblouis_cells(table, FINAL)[:2]
+        opening = [cell & 0x3F for cell in first + [0] + second[:2]]
+        _, frame = self.braille.wait(lambda f: found(f, opening, len(opening)), index,
+                                     "the final message's text with OK")
+        segments = [frame]
         while not any(found(frame) for frame in segments):
             if len(segments) > 8:
                 raise Failed(f"the final message's 100% never showed as {named(word)}: "
