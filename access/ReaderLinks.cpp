@@ -132,14 +132,52 @@ public:
         setObjectName(frame->objectName() + QStringLiteral("Options"));
     }
     const QPointer<const QLabel> question;
+    QString posed;
 };
 
-class OptionsAreaInterface : public QAccessibleWidget, public Linked {
-public:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// From Qt 6.8 on the open question is the area's text. Orca 48 shows an ancestor's text on the
+// braille line and reads it afresh, but does not speak it; a description it would speak as the
+// name of a nameless ancestor, and one that a relation gives it keeps for good. The text has no
+// place on the screen, so flat review does not show it beside the question's label.
+class OptionsAreaInterface : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public Linked {
+public:
     explicit OptionsAreaInterface(OptionsAreaWidget* area)
         : QAccessibleWidget(area, QAccessible::List) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text interface: the question, read only, nowhere on the screen.
+    QString text(int startOffset, int endOffset) const override {
+        return Posed().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(Posed().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 #else
+class OptionsAreaInterface : public QAccessibleWidget, public Linked {
+public:
     explicit OptionsAreaInterface(OptionsAreaWidget* area)
         : QAccessibleWidget(area, QAccessible::Client) {}
 #endif
@@ -165,6 +203,13 @@ public:
 #endif
         return found;
     }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+private:
+    const QString& Posed() const {
+        return static_cast<const OptionsAreaWidget*>(widget())->posed;
+    }
+#endif
 };
 
 QAccessibleInterface* Interfaces(const QString&, QObject* object) {
@@ -202,6 +247,12 @@ QWidget* ReaderLinks::OptionsArea(QGroupBox* frame, const QLabel* question) {
     auto* area = new OptionsAreaWidget(frame, question);
     Renew(area);
     return area;
+}
+
+void ReaderLinks::Pose(QWidget* area, const QString& question) {
+    // Not announced as a change: the question is announced already.
+    if (auto* options = dynamic_cast<OptionsAreaWidget*>(area))
+        options->posed = question;
 }
 
 void ReaderLinks::NameCell(QPushButton* cell, const QString& name) {

@@ -80,7 +80,7 @@ void ExerciseWindow::Build() {
         Controls::Place(Frame1, input.Left, input.Top, input.Width, input.Height);
         Controls::SetFont(Frame1, ControlFont);
         // The options lie in an area of the frame's size, whose links a screen reader reads.
-        QWidget* optionsArea = ReaderLinks::OptionsArea(Frame1, Label1);
+        optionsArea = ReaderLinks::OptionsArea(Frame1, Label1);
         Controls::Place(optionsArea, 0, 0, input.Width, input.Height);
         for (std::size_t i = 0; i < options.size(); ++i) {
             const ExercisePlace& place = exercise_designs::OptionPlaces[i];
@@ -207,11 +207,13 @@ void ExerciseWindow::SayQuestion() {
     Say(Label1);
 }
 
-void ExerciseWindow::NameAnswerBoxByPrompt(bool open) {
+void ExerciseWindow::PoseToReader(bool open) {
     // By its own name, not by the prompt as its label: some screen readers keep the text of a
     // label from the first time they read it and would read the first question ever after.
     if (Text1)
         ScreenReader::Name(Text1, open ? Label1->text() : QString());
+    if (optionsArea)
+        ReaderLinks::Pose(optionsArea, open ? Label1->text() : QString());
 }
 
 void ExerciseWindow::ShowCandidates(int question) {
@@ -227,7 +229,7 @@ void ExerciseWindow::Load() {
     QuestionNo = IsLesson() ? 1 : 0;
     if (IsLesson())
         Label1->setText(QuestionBank::PromptFor(1, design.Kind));
-    NameAnswerBoxByPrompt(IsLesson());
+    PoseToReader(IsLesson());
     ShowCorrect();
     ShowWrong();
     ShowQuestionNo();
@@ -262,7 +264,7 @@ void ExerciseWindow::PoseQuestion(int question) {
     QuestionNo = Scoring::Increment(QuestionNo);
     ShowQuestionNo();
     Label1->setText(QuestionBank::PromptFor(question, design.Kind));
-    NameAnswerBoxByPrompt(true);
+    PoseToReader(true);
     if (!IsTyped())
         ShowCandidates(question);
     SayQuestion();
@@ -313,7 +315,7 @@ void ExerciseWindow::Check(int question) {
     Label5->setText(QuestionBank::RightAnswerTextFor(question, design.Kind));
     Say(Label5);
     if (!IsLesson()) {
-        NameAnswerBoxByPrompt(false); // the pause: no question is open
+        PoseToReader(false); // the pause: no question is open
         CheckButton(question)->hide();
         Timer1->SetInterval(FeedbackMilliseconds);
         return;
@@ -327,7 +329,7 @@ void ExerciseWindow::Check(int question) {
 }
 
 void ExerciseWindow::FinishLesson() {
-    NameAnswerBoxByPrompt(false);
+    PoseToReader(false);
     FinalMessage([this] {
         Command36()->show();
         CheckButton(35)->hide();

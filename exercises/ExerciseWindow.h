@@ -69,10 +69,10 @@ private:
     // A screen reader hears the question and the verdict as they come, without a command.
     void Say(const QLabel* label);
     void SayQuestion();
-    // The answer box is named by the prompt only while a question is open, so the focus that
-    // falls on it in a test's pause or a finished lesson never reads the question just answered.
-    // Call it once the prompt is on screen.
-    void NameAnswerBoxByPrompt(bool open);
+    // The answer box is named by the prompt, and the options are posed it, only while a question
+    // is open, so the focus that falls on them in a test's pause or a finished lesson never reads
+    // the question just answered. Call it once the prompt is on screen.
+    void PoseToReader(bool open);
     // Empties the answer box after the feedback second.
     void ClearAnswerBox();
 
@@ -94,6 +94,7 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QGroupBox* Frame1 = nullptr;
+    QWidget* optionsArea = nullptr;         // inside Frame1, around the options
     std::array<QRadioButton*, 6> options{}; // Option1..Option6
     QLineEdit* Text1 = nullptr;
     std::array<QPushButton*, 36> buttons{}; // command1, Command2 .. Command36

@@ -235,9 +235,11 @@ private slots:
 
     // The options lie in an area of their own: no option takes the frame as its label, which
     // Orca read with every arrow as the group's name, and the area has no name of its own (Qt
-    // would give it the frame's title). Before Qt 6.8 the question labels the area, and follows
-    // it from question to question (Orca 43 shows it on the braille line among the options);
-    // from Qt 6.8 on the area is a list, above which Orca 48 looks for no group's name. The
+    // would give it the frame's title). The area is posed the open question, from question to
+    // question, for the braille line among the options: before Qt 6.8 the question labels it
+    // (Orca 43 shows the label); from Qt 6.8 on the area is a list, above which Orca 48 looks for
+    // no group's name, and the question is its text, which Orca 48 shows and, for an ancestor,
+    // does not speak; it has none while no question is open, as for the answer box. The
     // interfaces are made as the window is built, as with a screen reader listening.
     void optionsLieInAnAreaOfTheirOwn_data() {
         QTest::addColumn<int>("kind");
@@ -251,8 +253,7 @@ private slots:
         QAccessible::setActive(true);
         ExerciseWindow* window = session->Open(kind);
         QAccessible::setActive(wasActive);
-        if (window->Design().Flow == ExerciseFlow::Test)
-            PUPIL(PupilSession::Press(window)); // "Έναρξη"
+        const bool test = window->Design().Flow == ExerciseFlow::Test;
         const auto labelsOf = [](QAccessibleInterface* node) {
             QStringList names;
             for (const auto& [label, relation] : node->relations(QAccessible::Label))
@@ -265,6 +266,7 @@ private slots:
                 Find<QWidget>(window, QStringLiteral("Option%1").arg(n)));
             QCOMPARE(option->role(), QAccessible::RadioButton);
             QCOMPARE(labelsOf(option), QStringList{});
+            QCOMPARE(option->text(QAccessible::Description), QString());
             QVERIFY(!area || option->parent() == area);
             area = option->parent();
         }
@@ -274,17 +276,35 @@ private slots:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(area->role(), QAccessible::List);
         QCOMPARE(labelsOf(area), QStringList{});
+        QCOMPARE(area->text(QAccessible::Description), QString()); // would be spoken as its name
+        QAccessibleTextInterface* text = area->textInterface();
+        QVERIFY(text);
+        const auto posed = [text] { return text->text(0, text->characterCount()); };
+        const bool closedIsEmpty = true;
 #else
         QCOMPARE(area->role(), QAccessible::Client);
+        const auto posed = [&] { return labelsOf(area).join(u'|'); };
+        const bool closedIsEmpty = false; // the label shows the question just answered
+#endif
+        if (test) {
+            if (closedIsEmpty)
+                QCOMPARE(posed(), QString()); // before "Έναρξη" no question is open
+            PUPIL(PupilSession::Press(window));
+        }
         const int first = PupilSession::QuestionOnScreen(window);
-        QCOMPARE(labelsOf(area), QStringList{Prompt(first, kind)});
+        QCOMPARE(posed(), Prompt(first, kind));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(text->characterRect(0), QRect()); // nowhere on the screen
+#endif
         PUPIL(PupilSession::AnswerRight(window));
-        if (window->Design().Flow == ExerciseFlow::Test)
+        if (test) {
+            QCOMPARE(Text(window, "Label1"), Prompt(first, kind));
+            QCOMPARE(posed(), closedIsEmpty ? QString() : Prompt(first, kind)); // the pause
             PUPIL(PupilSession::TickTimer(window));
+        }
         const int next = PupilSession::QuestionOnScreen(window);
         QVERIFY(next != first);
-        QCOMPARE(labelsOf(area), QStringList{Prompt(next, kind)});
-#endif
+        QCOMPARE(posed(), Prompt(next, kind));
     }
 
     // A cell is read with its element's name. Before Qt 6.8 the name labels the cell, the only

@@ -16,13 +16,16 @@ Driven by key presses alone, it checks from what the display showed, and from wh
 a cell's Greek name with the cell; the lessons' first question, each verdict and the next
 question, the restart, the symbol test's questions, each flashed for Orca's flash time and read
 whole by panning, the flash not cut short by the answer box emptied a second after a right
-answer, nor anything said then; the keyboard notice, the restart and the final message on the
-line with OK, spoken as title, text, OK; the question on the line among the options (Orca 43;
-Orca 48 puts no context on the line), whose group's name is said once on the way in, not with
-every arrow; no empty status bar in flat review; and that BRLTTY's table has a pattern of its
-own for every character Orca showed, none drawn as the table's sign for an unknown character,
-but for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final
-message), which it names.
+answer, nor anything said then, and the emptied box from the next key on; the keyboard notice,
+the restart and the final message on the line with OK, spoken as title, text, OK; the question
+on the line among the options, the next one after a right answer, neither spoken on the way in,
+where the options' group's name is said once, not with every arrow, nor shown twice in flat
+review; no empty status bar in flat review; and that BRLTTY's table has a pattern of its own
+for every character Orca showed, none drawn as the table's sign for an unknown character, but
+for the two that el lacks and a session shows, "$" (Orca's "$l") and "%" (the final message),
+which it names. Then Orca again, with its own contracted braille through liblouis' Greek table
+el.ctb and no end-of-line sign: the symbol test to its final message, whose "100%" shows as
+liblouis gives it (its per cent sign in all eight dots), and no character without a pattern.
 
 Usage: braille_session.py PROGRAM QUESTION_BANK_CPP BRLTTY_DEB
 Exits 0 when every check held; 1 otherwise, printing every utterance and every line shown.
@@ -30,7 +33,6 @@ Exits 0 when every check held; 1 otherwise, printing every utterance and every l
 
 import fcntl
 import importlib.util
-import json
 import os
 import re
 import shutil
@@ -45,15 +47,15 @@ import time
 
 sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "a11y"))
 sys.path.insert(0, here)
-from check_tree import Failed, Processes, start_session_bus, start_xvfb  # noqa: E402
+from orca_desktop import (WAIT_SECONDS, Desktop, Failed, missing_tools,  # noqa: E402
+                          namespace_command, plain)
+from check_tree import Processes  # noqa: E402
 import orca_session  # noqa: E402
 from orca_session import (FIND_BUTTON, FINAL, GOOD_LUCK, NOTICE, RIGHT, WRONG,  # noqa: E402
-                          Speech, plain, prompt, question_bank, start_speech)
+                          prompt, question_bank)
 
 INSIDE = "ZARTELIO_BRAILLE_SESSION_INSIDE"  # set in the session's own namespaces
-WAIT_SECONDS = orca_session.WAIT_SECONDS
 COLUMNS = 40
 # Orca's flash time for this session; a flash that stood for less than this less a second was cut
 # short (the answer box is emptied a second after the verdict).
@@ -65,6 +67,7 @@ NOBODY = 65534
 RESTART = "Λυπάμαι αλλά έκανες αρκετά λάθη .     Πρέπει να ξανααρχίσεις απο την αρχή"
 GROUP = "Επιλογή απάντησης"
 STATUS_BAR = ("statusbar", "status bar")
+LIBLOUIS_TABLES = "/usr/share/liblouis/tables"  # liblouis-data, which Orca brings
 
 
 def squash(text):
@@ -73,20 +76,23 @@ def squash(text):
     return " ".join(text.split()).lower()
 
 
+def named(cells):
+    return " ".join(dots_named(cell) for cell in cells)
+
+
 def dots_named(cell):
     return "".join(str(dot + 1) for dot in range(8) if cell & (1 << dot)) or "none"
 
 
 def joined(segments):
-    """The line that the segments of a pan show, each 40 cells: Orca pans so that a word cut at
-    the display's edge starts the next segment whole."""
+    """The line that the segments of a pan show, each 40 cells, in order from the left. Orca 43
+    pans so that a word cut at the display's edge starts the next segment whole; Orca 48 pans
+    left by whole displays, cutting words."""
     text = ""
     for segment in segments:
-        segment = segment.rstrip()
-        if text:
-            tail = text.split(" ")[-1]
-            head = segment.split(" ")[0] if segment else ""
-            text = text[:len(text) - len(tail)] if tail and head.startswith(tail) else text + " "
+        tail = text.split(" ")[-1]
+        if tail and segment.split(" ")[0].startswith(tail):
+            text = text[:len(text) - len(tail)]
         text += segment
     return squash(text)
 
@@ -262,24 +268,37 @@ def orca_major():
     return int(found.group(1)) if found else 0
 
 
-def write_orca_settings(folder):
-    """Orca's settings with braille on, the flash messages on for this run's flash time."""
-    braille = {"enableBraille": True, "enableFlashMessages": True, "brailleFlashTime": FLASH_MS,
-               "flashIsPersistent": False, "enableBrailleContext": True,
-               "enableContractedBraille": False}
-    settings = {"general": dict(braille, startingProfile=["Default", "default"],
-                                firstStart=False),
-                "profiles": {"default": dict(braille, profile=["Default", "default"])},
-                "pronunciations": {}, "keybindings": {}}
-    with open(os.path.join(folder, "user-settings.conf"), "w") as written:
-        json.dump(settings, written)
+# Orca's settings for this run: braille and its flash messages on, for this run's flash time.
+BRAILLE = {"enableBraille": True, "enableFlashMessages": True, "brailleFlashTime": FLASH_MS,
+           "flashIsPersistent": False, "enableBrailleContext": True,
+           "enableContractedBraille": False}
+# Greek braille through Orca's own liblouis, in place of BRLTTY's text table: liblouis' Greek
+# table, with no end-of-line sign (which Orca adds after the translation, untranslated).
+CONTRACTED = dict(BRAILLE, enableContractedBraille=True, disableBrailleEOL=True,
+                  brailleContractionTable=os.path.join(LIBLOUIS_TABLES, "el.ctb"))
+
+
+def liblouis_cells(table, text):
+    """The cells of text in liblouis' table, as dots, one list per word."""
+    import louis
+    cells = louis.translateString([table], text, mode=louis.dotsIO | louis.ucBrl)
+    words, word = [], []
+    for cell in cells:
+        if cell.isspace():
+            dots = 0
+        else:
+            dots = ord(cell) - 0x2800 if "\u2800" <= cell <= "\u28ff" else ord(cell) & 0xFF
+        if dots:
+            word.append(dots)
+        elif word:
+            words.append(word)
+            word = []
+    return words + ([word] if word else [])
 
 
 def outside():
     """Runs the session in PID and network namespaces of its own."""
-    command = orca_session.namespace_command()
-    command.insert(1, "--net")
-    return subprocess.run(command + [sys.executable] + sys.argv,
+    return subprocess.run(namespace_command("--net") + [sys.executable] + sys.argv,
                           env=dict(os.environ, **{INSIDE: "1"})).returncode
 
 
@@ -288,13 +307,16 @@ def main():
         print(__doc__)
         return 2
     program, bank_source, package = sys.argv[1:]
-    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher",
-             "unshare", "setpriv", "dpkg-deb")
-    missing = [tool for tool in tools if not shutil.which(tool)]
+    missing = missing_tools(("setpriv", "dpkg-deb"))
     if not os.path.exists(package):
         missing.append(f"BRLTTY's package {package} (scripts/brltty.sh)")
     if importlib.util.find_spec("brlapi") is None:
         missing.append(f"brlapi for {sys.executable} (python3-brlapi)")
+    if importlib.util.find_spec("louis") is None:
+        missing.append(f"louis for {sys.executable} (python3-louis, which Orca brings)")
+    if not os.path.exists(CONTRACTED["brailleContractionTable"]):
+        missing.append(f"liblouis' Greek table {CONTRACTED['brailleContractionTable']} "
+                       "(liblouis-data)")
     if missing:
         print("FAIL: the braille session needs " + ", ".join(missing))
         return 1
@@ -303,69 +325,48 @@ def main():
 
     questions = question_bank(bank_source)
     processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="zartelio-braille-")
-    spoken = os.path.join(scratch, "spoken.txt")
-    logs = {name: os.path.join(scratch, name + ".log")
-            for name in ("program", "orca", "speech-dispatcher", "openbox", "brltty")}
-    speech = Speech(spoken)
+    desktop = Desktop(processes, tempfile.mkdtemp(prefix="zartelio-braille-"))
     display = None
     failure = None
     brltty_folder = None
     try:
         loopback_up()
-        x_display = start_xvfb(processes)
-        home = os.path.join(scratch, "home")
-        os.makedirs(home)
-        environment = {key: value for key, value in os.environ.items()
-                       if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_", "BRLAPI_"))}
-        environment.update(DISPLAY=x_display, HOME=home, XDG_RUNTIME_DIR=scratch,
-                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                           LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="0",
-                           GTK_A11Y="none")
-        environment["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(processes, environment)
+        environment = desktop.start(drop=("BRLAPI_",))
         # pyatspi finds the accessibility bus through the session bus when it is first used.
-        os.environ.update(DISPLAY=x_display, XDG_RUNTIME_DIR=scratch,
-                          DBUS_SESSION_BUS_ADDRESS=environment["DBUS_SESSION_BUS_ADDRESS"])
-
-        def log(name):
-            return open(logs[name], "w")
-
-        processes.start(["openbox", "--sm-disable"], env=environment, stdout=log("openbox"),
-                        stderr=subprocess.STDOUT)
-        environment["SPEECHD_ADDRESS"] = start_speech(processes, scratch, spoken, environment,
-                                                      log("speech-dispatcher"))
-        display, key, brltty_folder = start_brltty(processes, package, log("brltty"))
+        os.environ.update({name: environment[name] for name in
+                           ("DISPLAY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS")})
+        display, key, brltty_folder = start_brltty(processes, package, desktop.log("brltty"))
         unknown = Unknown(key, display)
         environment.update(BRLAPI_HOST=BRLAPI_HOST, BRLAPI_AUTH="keyfile:" + key)
 
-        prefs = os.path.join(scratch, "orca")
-        os.makedirs(prefs)
-        write_orca_settings(prefs)
-        orca = processes.start(["orca", "--user-prefs", prefs], env=environment,
-                               stdout=log("orca"), stderr=subprocess.STDOUT)
-        speech.heard("Screen reader on")
+        orca = desktop.start_orca(BRAILLE)
         display.wait(lambda f: "Screen reader on" in f.text, 0, "Orca's greeting")
-
-        speech.step()
-        running = processes.start([program], env=environment, stdout=log("program"),
-                                  stderr=subprocess.STDOUT)
-        BrailleSession(speech, questions, x_display, running, display, orca_major()).run()
+        running = desktop.start_program(program)
+        session = BrailleSession(desktop.speech, questions, desktop.display, running, display,
+                                 orca_major())
+        session.run()
         # What Orca showed, each character once more through BrlAPI with Orca gone.
         orca.terminate()
         orca.wait(WAIT_SECONDS)
-        unknown.check_all_shown()
+        unknown.check_all_shown(0, display.mark(), Unknown.GAPS)
+        shown = display.mark()  # after what the check wrote itself
+
+        # The same Orca with its own contracted braille and liblouis' Greek table.
+        orca = desktop.start_orca(CONTRACTED, name="orca-contracted")
+        session.contracted_final_message(CONTRACTED["brailleContractionTable"])
+        orca.terminate()
+        orca.wait(WAIT_SECONDS)
+        unknown.check_all_shown(shown, display.mark(), {})
     except Failed as error:
         failure = str(error)
     except Exception as error:  # a tool gave way: reported like any finding
         failure = f"{type(error).__name__}: {error}"
     finally:
         processes.stop()
-    print("utterances, in order:")
-    for line in speech.lines():
-        print("  " + line)
-    if display:
+
+    def lines_shown():
+        if not display:
+            return
         print("lines shown, in order (seconds since the first):")
         first = display.frames[0].at if display.frames else 0
         last = None
@@ -373,21 +374,11 @@ def main():
             if frame.text != last:
                 print(f"  {frame.at - first:7.2f}  {frame.text.rstrip()}")
                 last = frame.text
-    if failure:
-        for name, path in logs.items():
-            if os.path.exists(path):
-                with open(path, errors="replace") as text:
-                    output = text.read().strip()
-                if output:
-                    print(f"{name} output (last lines):\n" + "\n".join(output.splitlines()[-30:]))
-        print("FAIL: " + failure)
-    shutil.rmtree(scratch, ignore_errors=True)
+
+    status = desktop.report(failure, lines_shown)
     if brltty_folder:
         shutil.rmtree(brltty_folder, ignore_errors=True)
-    if failure:
-        return 1
-    print("1 passed, 0 failed")
-    return 0
+    return status
 
 
 class Unknown:
@@ -435,24 +426,24 @@ class Unknown:
     # editable line, "$l", and the per cent of the final message. Told here, not passed over.
     GAPS = {"$": "Orca's end-of-line sign $l", "%": "the final message's per cent"}
 
-    def check_all_shown(self):
-        """Every character that Orca put on the display has a pattern of its own, but for the
-        table's known gaps."""
-        shown = sorted({c for frame in self.display.frames for c in frame.text}
-                       - {" ", self.NO_TABLE_HAS})
+    def check_all_shown(self, since, until, gaps):
+        """Every character that Orca put on the display in frames since..until has a pattern of
+        its own, but for the gaps named."""
+        frames = self.display.frames[since:until]
+        shown = sorted({c for frame in frames for c in frame.text} - {" ", self.NO_TABLE_HAS})
         drawn = {}
         for start in range(0, len(shown), COLUMNS):
             chunk = "".join(shown[start:start + COLUMNS])
             drawn.update(zip(chunk, self.cells(chunk)))
         lacking = [c for c, dots in drawn.items() if dots == self.dots]
-        unexpected = [c for c in lacking if c not in self.GAPS]
+        unexpected = [c for c in lacking if c not in gaps]
         if unexpected:
             raise Failed("the el table has no pattern for " +
                          ", ".join(f"{c!r} (U+{ord(c):04X})" for c in unexpected))
         print(f"check: all {len(drawn) - len(lacking)} other characters shown have a pattern "
               f"of their own in the el table (the sign for an unknown one: dots "
               f"{dots_named(self.dots)}); it lacks " +
-              (", ".join(f"{c!r} ({self.GAPS[c]})" for c in lacking) or "none of the others"))
+              (", ".join(f"{c!r} ({gaps[c]})" for c in lacking) or "none of them"))
 
 
 class BrailleSession(orca_session.Session):
@@ -508,6 +499,7 @@ class BrailleSession(orca_session.Session):
                          f"(Orca's flash time): cut short by {after.text.rstrip()!r}")
         self.check(f"flashed whole in {len(segments)} part(s), standing {stood:.1f} s: "
                    f"{whole}")
+        return after
 
     def flashed_until(self, words, since, flashed, named):
         """The short words were flashed since frame index since, and stood until the next
@@ -587,11 +579,7 @@ class BrailleSession(orca_session.Session):
         self.once(said, GROUP)
         self.never(said, first, "on the way into the options")
         self.braille.wait(lambda f: "He radio button" in f.text, index, "the option He")
-        if self.orca < 48:
-            self.on_line(first, "FWINLT", "the question, among the options,")
-        else:
-            self.check(f"(Orca {self.orca} puts no context on the braille line: the question "
-                       "stands in the announcement's flash only)")
+        self.on_line(first, "FWINLT", "the question, among the options,")
         self.step("an arrow to H: no group's name again")
         self.keys("Down")
         said = self.speech.heard("H", "radio button", settle=1.0)
@@ -607,6 +595,16 @@ class BrailleSession(orca_session.Session):
         self.keys("space")
         self.speech.heard(RIGHT, "ΕΡΩΤΗΣΗ 2", second)
         self.flash(f"{RIGHT}. ΕΡΩΤΗΣΗ  2. {second}", index)
+
+        self.step("back among the options: the second question on the line, not the first")
+        index = self.braille.mark()
+        self.keys("shift+Tab")
+        said = self.speech.heard("radio button", settle=1.0)
+        self.never(said, second, "on the way into the options")
+        self.braille.wait(lambda f: "radio button" in f.text, index, "an option")
+        segments = self.on_line(second, "FWINLT", "the second question, among the options,")
+        if squash(first) in joined(list(reversed(segments))):
+            raise Failed(f"the first question still on the options' line: {segments}")
         self.close_by_menu("F10")
 
     def flat_review_has_no_status_bar(self):
@@ -631,6 +629,13 @@ class BrailleSession(orca_session.Session):
             if len(lines) > 40:
                 raise Failed(f"flat review never reached its last line: {lines}")
         said = self.speech.since_mark()
+        # The question as its label shows it, once: what poses it to the options for the braille
+        # line has no place on the screen.
+        question = squash(prompt("υδρογόνου"))
+        shown = [squash(x).removesuffix(" $l") for x in lines]
+        posed = [x for x in shown if x and question.startswith(x)]
+        if len(posed) != 1:
+            raise Failed(f"flat review shows the question {len(posed)} times: {lines}")
         for text in [squash(x) for x in lines] + said:
             if any(bar in text.casefold() for bar in STATUS_BAR):
                 raise Failed(f"flat review shows a status bar: {lines}; said: {said}")
@@ -695,16 +700,32 @@ class BrailleSession(orca_session.Session):
         index = self.answer("H", RIGHT)
         verdict = self.said(RIGHT)
         heard_at = len(self.speech.lines())
-        self.flash(squash(verdict).rstrip("."), index)
+        restored = self.flash(squash(verdict).rstrip("."), index)
         after = self.speech.lines()[heard_at:]
         if after:
             raise Failed(f"said while the box was emptied under the verdict: {after}")
         self.check("nothing said while the box was emptied")
         self.once(self.speech.since_mark(), second)
         self.box_emptied()
+        # Orca puts back the line it held when the flash began and reads nothing anew for it;
+        # the emptied box, told while the flash stood, would have ended it.
+        self.check(f"after the flash, until the next key: {restored.text.rstrip()!r}")
 
-        self.step("four more wrong answers, right ones up to the tenth: the restart message")
-        for _ in range(4):
+        self.step("the next key shows the emptied box, with that letter alone")
+        index = self.braille.mark()
+        self.typed("x")
+        _, typed = self.braille.wait(lambda f: squash(f.text).endswith("x $l"), index,
+                                     "the answer box with the letter typed")
+        if squash(typed.text).endswith("hx $l"):
+            raise Failed(f"the answer box shows the answer before: {typed.text.rstrip()!r}")
+        self.check(f"the answer box: {typed.text.rstrip()!r}")
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard(WRONG)
+        self.keys("BackSpace")
+
+        self.step("three more wrong answers, right ones up to the tenth: the restart message")
+        for _ in range(3):
             self.answer("x", WRONG)
             self.keys("BackSpace")
         for question in range(2, 11):
@@ -727,6 +748,65 @@ class BrailleSession(orca_session.Session):
             raise Failed(f"the first question not heard after the restart: {said}")
         self.flash(squash(self.said(GOOD_LUCK)).rstrip("."), index)
         self.close_by_menu("Alt_L")
+
+    def contracted_final_message(self, table):
+        """Orca's own contracted braille with liblouis' Greek table: the symbol-writing test to
+        its final message, on whose line the per cent shows as liblouis gives it."""
+        self.step("contracted braille: the symbol-writing test to its final message")
+        self.choose(4)
+        self.speech.heard(NOTICE)
+        self.speech.step()
+        self.keys("Return")
+        self.speech.heard("Έναρξη")
+        self.speech.step()
+        self.keys("space")
+        name = self.question_in(self.speech.heard("ΕΡΩΤΗΣΗ 1", settle=1.0))
+        for asked in range(1, 16):
+            index = self.braille.mark()
+            self.answer(self.symbols[name], RIGHT)
+            if asked < 15:
+                self.speech.heard(RIGHT, f"ΕΡΩΤΗΣΗ {asked + 1}")
+                name = self.question_in(self.speech.heard(RIGHT, orca_session.PROMPT_OPENING,
+                                                          settle=0.5))
+        self.speech.heard(FINAL, "100%", "OK")
+        # liblouis gives six dots; BRLTTY's table, which draws the characters Orca writes for
+        # them, may add dots 7 and 8 (case): the word is compared in six dots, its per cent sign
+        # in all eight.
+        word = liblouis_cells(table, f"{FINAL}  100%")[-1]
+        sign = liblouis_cells(table, "%")[-1]
+        six = [cell & 0x3F for cell in word]
+
+        def found(frame, cells=six, length=len(word)):
+            dots = [cell & 0x3F for cell in frame.dots]
+            at = next((i for i in range(len(dots)) if dots[i:i + len(cells)] == cells), None)
+            return None if at is None else frame.dots[at:at + length]
+
+        # The line of OK, in view where OK's part begins: its label, the message's text.
+        # "Το απ", whole where the display cuts "απόλυτο"; not the questions' "Το σύμβολο".
+        first, second = liblouis_cells(table, FINAL)[:2]
+        opening = [cell & 0x3F for cell in first + [0] + second[:2]]
+        _, frame = self.braille.wait(lambda f: found(f, opening, len(opening)), index,
+                                     "the final message's text with OK")
+        segments = [frame]
+        while not any(found(frame) for frame in segments):
+            if len(segments) > 8:
+                raise Failed(f"the final message's 100% never showed as {named(word)}: "
+                             f"{[named(f.dots) for f in segments]}")
+            index = self.braille.mark()
+            self.braille.key("FWINRT")
+            _, frame = self.braille.wait(lambda f: f.dots != segments[-1].dots, index,
+                                         "more of the final message's line")
+            segments.append(frame)
+        shown = next(found(frame) for frame in segments if found(frame))
+        if shown[-len(sign):] != sign:
+            raise Failed(f"the per cent sign shows as {named(shown[-len(sign):])}, not as "
+                         f"liblouis gives it, {named(sign)}")
+        self.check(f"contracted (liblouis {os.path.basename(table)}): the final message's 100% "
+                   f"shows as {named(shown)}, liblouis gives {named(word)}; the per cent sign "
+                   f"{named(sign)}")
+        self.step("the final message dismissed closes the test")
+        self.keys("Return")
+        self.back_in_main_window(FIND_BUTTON)
 
     def symbol_test(self):
         self.step("the symbol-writing test opens, the keyboard notice over it")

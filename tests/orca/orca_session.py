@@ -2,15 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A blind pupil's session, heard through Orca itself.
 
-Starts, each of its own: an X server (Xvfb) with Openbox, a session bus with the accessibility
-bus behind it, speech-dispatcher (its generic module writing what it synthesizes to a file), a
-recorder between Orca and speech-dispatcher that writes every text Orca sends, and Orca with
-settings in a scratch folder. Then it drives the program by key presses alone, as a
-pupil at the keyboard would, and checks what Orca said after each step: the menu bar by F10 and
-Alt, every time, in the main window and in the help window (which has no control that takes the
-keyboard), the control that has the keyboard whenever the main window comes back, the
-multiple-choice lesson's first two questions (one wrong answer, one right), the symbol-writing
-lesson's likewise, and the symbol-writing test to its final message.
+On a desktop of its own (orca_desktop.py: an X server with Openbox, its own buses, and
+speech-dispatcher with a recorder of every text Orca sends), Orca with its default settings.
+Then it drives the program by key presses alone, as a pupil at the keyboard would, and checks
+what Orca said after each step: the menu bar by F10 and Alt, every time, in the main window and
+in the help window (which has no control that takes the keyboard), the control that has the
+keyboard whenever the main window comes back, the multiple-choice lesson's first two questions
+(one wrong answer, one right), the symbol-writing lesson's likewise, and the symbol-writing test
+to its final message.
 
 The session runs in a PID namespace of its own (unshare), so its Orca sees no other Orca and
 starts beside any that runs on the machine, and nothing it started outlives it. To show that,
@@ -18,29 +17,26 @@ an Orca of the same user is started first outside the namespace, on an X server 
 own, and must still be running when the session is over.
 
 Usage: orca_session.py PROGRAM QUESTION_BANK_CPP
-Exits 0 when every step was heard as expected; 1 otherwise, printing every utterance; 77 when
-a tool it needs is not installed.
+Exits 0 when every step was heard as expected; 1 otherwise (a tool it needs not installed too),
+printing every utterance.
 """
 
-import html
 import os
 import re
 import shutil
 import signal
-import socket as socketlib
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
-from check_tree import Failed, Processes, start_session_bus, start_xvfb  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orca_desktop import (WAIT_SECONDS, Desktop, Failed, children, clean_environment,  # noqa: E402
+                          comm, missing_tools, namespace_command, plain)
+from check_tree import Processes, start_session_bus, start_xvfb  # noqa: E402
 
-SKIPPED = 77
 INSIDE = "ZARTELIO_ORCA_SESSION_INSIDE"  # set in the session's own PID namespace
-WAIT_SECONDS = 30  # for one step to be heard; generous for a loaded two-core machine
 
 NOTICE = "Το πληκτρολόγιο πρέπει να είναι στα Αγγλικά"
 GOOD_LUCK = "Καλή επιτυχία"
@@ -79,217 +75,6 @@ def prompt(name):
     return f"{PROMPT_OPENING} {name} είναι:"
 
 
-def plain(text):
-    """Text as it is compared: without punctuation, case or runs of spaces."""
-    return " ".join(re.sub(r"[.,:;!?()]", " ", text).casefold().split())
-
-
-class Speech:
-    """Every utterance Orca sent to speech, one per line (SpeechRecorder)."""
-
-    def __init__(self, path):
-        self.path = path
-        self.mark = 0
-
-    def lines(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as spoken:
-                return [line.rstrip("\n") for line in spoken]
-        except FileNotFoundError:
-            return []
-
-    def since_mark(self):
-        return self.lines()[self.mark:]
-
-    def step(self):
-        """Starts a step: what was said before it no longer counts."""
-        self.mark = len(self.lines())
-
-    def heard(self, *expected, within=WAIT_SECONDS, settle=0.0):
-        """Waits until the texts were said after the mark, in this order; returns what was
-        said, once nothing more came for `settle` seconds."""
-        deadline = time.monotonic() + within
-        while True:
-            said = self.since_mark()
-            if self._in_order(said, expected):
-                break
-            if time.monotonic() > deadline:
-                raise Failed(f"not heard in order: {list(expected)}; heard since the step: {said}")
-            time.sleep(0.05)
-        while settle:
-            time.sleep(settle)
-            now = self.since_mark()
-            if now == said:
-                break
-            said = now
-        return said
-
-    @staticmethod
-    def _in_order(said, expected):
-        stream = " | ".join(plain(line) for line in said)
-        at = 0
-        for text in expected:
-            found = stream.find(plain(text), at)
-            if found < 0:
-                return False
-            at = found + len(plain(text))
-        return True
-
-
-def configure_speech(scratch, spoken):
-    config = os.path.join(scratch, "speech-dispatcher")
-    os.makedirs(os.path.join(config, "modules"))
-    os.makedirs(os.path.join(config, "log"))
-    with open(os.path.join(config, "speechd.conf"), "w") as conf:
-        conf.write(f'''LogLevel 3
-LogDir "{config}/log"
-# No sound device here: the null device of ALSA takes the (empty) sound.
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-AddModule "recorder" "sd_generic" "recorder.conf"
-DefaultModule recorder
-DefaultLanguage "en"
-''')
-    with open(os.path.join(config, "modules", "recorder.conf"), "w") as conf:
-        # Each text on a line of its own, whole, in UTF-8: without a GenericLanguage line the
-        # module recodes to Latin-1 and the Greek is lost. Orca 48 names the language of the C
-        # locale "c".
-        conf.write(f'''GenericExecuteSynth "printf '%s\\\\n' \\'$DATA\\' >> {spoken}"
-GenericStripPunctChars "'"
-GenericMaxChunkLength 100000
-GenericDelimiters ""
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "el" "el" "utf-8"
-GenericLanguage "en-US" "en-US" "utf-8"
-GenericLanguage "c" "c" "utf-8"
-AddVoice "en" "MALE1" "recorder"
-AddVoice "el" "MALE1" "recorder"
-DefaultVoice "recorder"
-''')
-    return config
-
-
-class SpeechRecorder:
-    """Stands between Orca and speech-dispatcher and writes every text Orca sends (SPEAK, CHAR,
-    KEY), a line each, to spoken, as it passes. What the synthesizer gets to say is not the
-    measure: Orca stops speech at each key press it reads, and a busy Orca reads a key only after
-    it has sent what the key brought about (the window it opened, the message it showed), which
-    then never reaches the synthesizer."""
-
-    def __init__(self, listen, server, spoken):
-        self.server = server
-        self.spoken = spoken
-        self.lock = threading.Lock()
-        self.listener = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
-        self.listener.bind(listen)
-        self.listener.listen()
-        threading.Thread(target=self._accept, daemon=True).start()
-
-    def _accept(self):
-        while True:
-            try:
-                client, _ = self.listener.accept()
-            except OSError:
-                return
-            upstream = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
-            upstream.connect(self.server)
-            threading.Thread(target=self._pump, args=(upstream, client), daemon=True).start()
-            threading.Thread(target=self._requests, args=(client, upstream),
-                             daemon=True).start()
-
-    @staticmethod
-    def _pump(source, target):
-        try:
-            while data := source.recv(65536):
-                target.sendall(data)
-        except OSError:
-            pass
-        for end in (source, target):
-            try:
-                end.shutdown(socketlib.SHUT_RDWR)
-            except OSError:
-                pass
-
-    def _requests(self, client, upstream):
-        pending = b""
-        text = None  # the lines of a SPEAK's text while it comes
-        try:
-            while data := client.recv(65536):
-                upstream.sendall(data)
-                pending += data
-                while b"\r\n" in pending:
-                    line, pending = pending.split(b"\r\n", 1)
-                    line = line.decode("utf-8", errors="replace")
-                    if text is not None:
-                        if line == ".":
-                            self._write(" ".join(text))
-                            text = None
-                        else:
-                            text.append(line[1:] if line.startswith("..") else line)
-                        continue
-                    command, _, argument = line.partition(" ")
-                    if command.upper() == "SPEAK":
-                        text = []
-                    elif command.upper() in ("CHAR", "KEY"):
-                        self._write(argument)
-        except OSError:
-            pass
-        for end in (client, upstream):
-            try:
-                end.shutdown(socketlib.SHUT_RDWR)
-            except OSError:
-                pass
-
-    def _write(self, text):
-        # Orca 48 sends SSML; what is said is the text between the marks.
-        words = html.unescape(re.sub(r"<[^>]*>", "", text))
-        with self.lock, open(self.spoken, "a", encoding="utf-8") as spoken:
-            spoken.write(" ".join(words.split()) + "\n")
-
-
-def start_speech(processes, scratch, spoken, environment, output):
-    """speech-dispatcher, with every text Orca sends to it written to spoken; returns the
-    address Orca is to use."""
-    socket = os.path.join(scratch, "speechd.sock")
-    config = configure_speech(scratch, os.path.join(scratch, "synthesized.txt"))
-    processes.start(["speech-dispatcher", "--run-single", "--timeout", "0",
-                     "--communication-method", "unix_socket", "--socket-path", socket,
-                     "--config-dir", config],
-                    env=environment, stdout=output, stderr=subprocess.STDOUT)
-    deadline = time.monotonic() + WAIT_SECONDS
-    while not os.path.exists(socket):
-        if time.monotonic() > deadline:
-            raise Failed("speech-dispatcher did not open its socket")
-        time.sleep(0.05)
-    recorder = os.path.join(scratch, "orca-speech.sock")
-    SpeechRecorder(recorder, socket, spoken)
-    return f"unix_socket:{recorder}"
-
-
-def comm(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as name:
-            return name.read().strip()
-    except OSError:
-        return None
-
-
-def namespace_command():
-    """unshare's command line for a PID namespace of its own, whose processes end with it."""
-    command = ["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
-    if os.geteuid() != 0:
-        command[1:1] = ["--map-current-user"]
-    return command
-
-
-def children(pid):
-    try:
-        with open(f"/proc/{pid}/task/{pid}/children") as listed:
-            return [int(child) for child in listed.read().split()]
-    except OSError:
-        return []
-
-
 def bystander_orca(processes, scratch):
     """An Orca of this user outside the session, as a pupil's or developer's own screen reader
     would be: on an X server and session bus of its own, without speech. It runs in a PID
@@ -299,8 +84,7 @@ def bystander_orca(processes, scratch):
     Returns its process id."""
     home = os.path.join(scratch, "bystander")
     os.makedirs(os.path.join(home, "orca"))
-    environment = {key: value for key, value in os.environ.items()
-                   if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_"))}
+    environment = clean_environment()
     environment.update(DISPLAY=start_xvfb(processes), HOME=home, XDG_RUNTIME_DIR=home,
                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
@@ -357,83 +141,29 @@ def main():
         print(__doc__)
         return 2
     program, bank_source = sys.argv[1], sys.argv[2]
-
-    tools = ("Xvfb", "dbus-daemon", "xdotool", "openbox", "orca", "speech-dispatcher",
-             "unshare")
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_generic"):
-        missing.append("sd_generic (speech-dispatcher)")
+    missing = missing_tools()
     if missing:
-        print("SKIP: the Orca session needs " + ", ".join(missing))
-        return SKIPPED
+        print("FAIL: the Orca session needs " + ", ".join(missing))
+        return 1
     if not os.environ.get(INSIDE):
         return outside()
 
     questions = question_bank(bank_source)
     processes = Processes()
-    scratch = tempfile.mkdtemp(prefix="zartelio-orca-")
-    spoken = os.path.join(scratch, "spoken.txt")
-    logs = {name: os.path.join(scratch, name + ".log")
-            for name in ("program", "orca", "speech-dispatcher", "openbox")}
-    speech = Speech(spoken)
+    desktop = Desktop(processes, tempfile.mkdtemp(prefix="zartelio-orca-"))
     failure = None
     try:
-        display = start_xvfb(processes)
-        home = os.path.join(scratch, "home")
-        os.makedirs(home)
-        environment = {key: value for key, value in os.environ.items()
-                       if not key.startswith(("QT_", "XDG_", "DBUS_", "SPEECHD_"))}
-        environment.update(DISPLAY=display, HOME=home, XDG_RUNTIME_DIR=scratch,
-                           XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                           XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                           XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                           LANG="C.UTF-8", LC_ALL="C.UTF-8", NO_AT_BRIDGE="0",
-                           GTK_A11Y="none")
-        bus = start_session_bus(processes, environment)
-        environment["DBUS_SESSION_BUS_ADDRESS"] = bus
-
-        def log(name):
-            return open(logs[name], "w")
-
-        processes.start(["openbox", "--sm-disable"], env=environment, stdout=log("openbox"),
-                        stderr=subprocess.STDOUT)
-
-        environment["SPEECHD_ADDRESS"] = start_speech(processes, scratch, spoken, environment,
-                                                      log("speech-dispatcher"))
-
-        prefs = os.path.join(scratch, "orca")
-        os.makedirs(prefs)
-        # Alone in its namespace, this Orca finds no other to give way to.
-        processes.start(["orca", "--user-prefs", prefs],
-                        env=environment, stdout=log("orca"), stderr=subprocess.STDOUT)
-        speech.heard("Screen reader on")
-
-        speech.step()
-        running = processes.start([program], env=environment, stdout=log("program"),
-                                  stderr=subprocess.STDOUT)
-        Session(speech, questions, display, running).run()
+        desktop.start()
+        desktop.start_orca()
+        running = desktop.start_program(program)
+        Session(desktop.speech, questions, desktop.display, running).run()
     except Failed as error:
         failure = str(error)
     except Exception as error:  # a tool gave way: reported like any finding
         failure = f"{type(error).__name__}: {error}"
     finally:
         processes.stop()
-    print("utterances, in order:")
-    for line in speech.lines():
-        print("  " + line)
-    if failure:
-        for name, path in logs.items():
-            if os.path.exists(path):
-                with open(path, errors="replace") as text:
-                    output = text.read().strip()
-                if output:
-                    print(f"{name} output (last lines):\n" + "\n".join(output.splitlines()[-30:]))
-        print("FAIL: " + failure)
-        shutil.rmtree(scratch, ignore_errors=True)
-        return 1
-    shutil.rmtree(scratch, ignore_errors=True)
-    print("1 passed, 0 failed")
-    return 0
+    return desktop.report(failure)
 
 
 class Session:
