@@ -379,6 +379,72 @@ class Windows:
         return None
 
 
+class Frames:
+    """What the window manager holds of the program's windows on X11 (EWMH, read with xprop):
+    why none of them was active, and which one a task bar's entry would bring back."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def _props(self, *where):
+        try:
+            done = subprocess.run(["xprop", "-notype", *where], env=self.env,
+                                  capture_output=True, text=True, timeout=10, check=False)
+        except subprocess.TimeoutExpired:
+            return {}
+        props = {}
+        for line in done.stdout.splitlines():
+            match = re.match(r"(\w+)(?::\s*window id #|\s*=|:)\s*(.*)", line)
+            if match:
+                props[match.group(1)] = match.group(2).strip()
+            elif "window state:" in line:
+                props["WM_STATE"] = line.split(":", 1)[1].strip()
+        return props
+
+    def windows(self, pid):
+        """The program's managed windows, bottom to top, each with its properties; and the
+        root's."""
+        root = self._props("-root", "_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP",
+                           "_NET_ACTIVE_WINDOW", "_NET_SHOWING_DESKTOP")
+        ours = []
+        for window in re.findall(r"0x[0-9a-f]+", root.get("_NET_CLIENT_LIST_STACKING", "")):
+            props = self._props("-id", window, "_NET_WM_PID", "_NET_WM_DESKTOP",
+                                "_NET_WM_STATE", "WM_STATE")
+            if props.get("_NET_WM_PID") == str(pid):
+                ours.append((window, props))
+        return ours, root
+
+    def why_outside(self, pid):
+        """Why none of the program's windows is active: one of OUT_OF_SIGHT (none viewable)
+        or of the viewable kinds."""
+        ours, root = self.windows(pid)
+        if not ours:
+            return "none managed"
+        if root.get("_NET_SHOWING_DESKTOP") == "1":
+            return "the desktop shown"
+        current = root.get("_NET_CURRENT_DESKTOP")
+        here = [props for _, props in ours
+                if props.get("_NET_WM_DESKTOP") in (current, "4294967295")]
+        if not here:
+            return "on another desktop"
+        if all("_NET_WM_STATE_HIDDEN" in props.get("_NET_WM_STATE", "") for props in here):
+            return "iconified"
+        active = root.get("_NET_ACTIVE_WINDOW", "")
+        if not active.startswith("0x") or int(active, 16) == 0:
+            return "viewable, nothing focused"
+        if active in (window for window, _ in ours):
+            return "viewable, active for the window manager only"
+        return "viewable, another client's window focused"
+
+    def top(self, pid):
+        """The program's topmost window, or None."""
+        ours, _ = self.windows(pid)
+        return ours[-1][0] if ours else None
+
+
+OUT_OF_SIGHT = ("none managed", "the desktop shown", "on another desktop", "iconified")
+
+
 def window_kind(name):
     if name is None:
         return "(no answer)"
@@ -437,6 +503,9 @@ class Run:
         self.last_sample = 0.0
         self.cause = self.report = None
         self.outside = 0  # events in a row that found none of the program's windows active
+        self.frames = Frames(desktop.env) if desktop.mode == "x11" else None
+        self.why_outside = collections.Counter()  # on X11, what the window manager held then
+        self.last_why = None
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
         self.events_file = open(
@@ -478,6 +547,10 @@ class Run:
                 f"mousemove {self.rng.randrange(SCREEN[0])} {self.rng.randrange(SCREEN[1])} click 1"
         name = self.windows.active(self.process.pid)
         self.outside = self.outside + 1 if name == "" else 0
+        self.last_why = self.frames.why_outside(self.process.pid) \
+            if self.frames and name == "" else None
+        if self.last_why:
+            self.why_outside[self.last_why] += 1
         self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
         self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")
@@ -533,9 +606,15 @@ class Run:
         total = sum(self.reached.values()) or 1
         for name, count in self.reached.most_common():
             lines.append(f"  {100 * count / total:5.1f} % of the events in {name}")
+        lines += why_lines(self.why_outside, total)
         if self.cause or self.report:
             lines += ["  " + line for line in detail(self.log_path)]
         return "\n".join(lines) + "\n"
+
+
+def why_lines(why_outside, total):
+    return [f"      {100 * count / total:5.1f} % outside: {why}"
+            for why, count in why_outside.most_common()]
 
 
 def soak(mode, prefix, out, seconds, seed):
@@ -587,15 +666,20 @@ def soak(mode, prefix, out, seconds, seed):
 def totals(summary, runs, shell_ends, mode):
     events = sum(len(run.events) for run in runs)
     reached = collections.Counter()
+    why_outside = collections.Counter()
     for run in runs:
         reached.update(run.reached)
+        why_outside.update(run.why_outside)
     deaths = [run for run in runs if run.cause]
     sanitizer = [run for run in runs if run.report or (run.cause and "Sanitizer" in run.cause)]
     in_exercises = reached[EXERCISE] / (sum(reached.values()) or 1)
     lines = [
         f"TOTAL: {events} events, {len(runs)} starts, "
         f"{100 * in_exercises:.1f} % of the events in the exercises ({EXERCISE}…), "
-        f"{100 * reached[MAIN] / (sum(reached.values()) or 1):.1f} % in the main window",
+        f"{100 * reached[MAIN] / (sum(reached.values()) or 1):.1f} % in the main window, "
+        f"{100 * reached[window_kind('')] / (sum(reached.values()) or 1):.1f} % in none of the "
+        f"program's",
+        *why_lines(why_outside, sum(reached.values()) or 1),
         f"  deaths of the program: {len(deaths)}"
         + "".join(f"\n    run {run.number}: {run.cause}" for run in deaths),
         f"  sanitizer reports: {len(sanitizer)}"
