@@ -28,6 +28,7 @@ import signal
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 SCREEN = (1920, 1080)
 WESTON_OUTPUT = (1920, 1040)
@@ -79,6 +80,46 @@ MIX = [
 # in a row outside, the main window is brought back, as a pupil would from the task bar.
 OUTSIDE_BOUND = 50
 BACK_FROM_THE_TASK_BAR = f"search --name ^{MAIN} windowactivate"
+
+
+# Openbox's defaults, as a school's desktop has them, less what ends the session: the root menu's
+# Exit asks first, and random clicks answered its prompt (openbox ended once an hour, seen).
+OPENBOX_DEFAULTS = "/etc/xdg/openbox"
+SESSION_ENDS = ("Exit", "SessionLogout")
+
+
+def openbox_config(folder):
+    """Writes the soak's own rc.xml and menus into folder (the session's, not the user's), from
+    the desktop's defaults less every item or binding that holds an action in SESSION_ENDS; the
+    path of its rc.xml."""
+    os.makedirs(folder, exist_ok=True)
+
+    def without_ends(source):
+        tree = ElementTree.parse(source)
+        space = tree.getroot().tag[1:].split("}")[0]
+        parents = {child: parent for parent in tree.iter() for child in parent}
+        for action in list(tree.iter(f"{{{space}}}action")):
+            holder = parents[action]
+            parent = parents.get(holder)
+            if action.get("name") in SESSION_ENDS and parent is not None and holder in parent:
+                parent.remove(holder)
+        return tree, space
+
+    def write(tree, space, path):
+        # Each file with its own namespace as the default one, as openbox's are written.
+        ElementTree.register_namespace("", space)
+        tree.write(path, encoding="UTF-8", xml_declaration=True)
+
+    rc, space = without_ends(os.path.join(OPENBOX_DEFAULTS, "rc.xml"))
+    for menu_file in rc.iter(f"{{{space}}}file"):
+        source = os.path.join(OPENBOX_DEFAULTS, menu_file.text.strip())
+        if os.path.exists(source):  # a missing one (Debian's menu package's) stays missing
+            target = os.path.join(folder, os.path.basename(source))
+            write(*without_ends(source), target)
+            menu_file.text = target
+    path = os.path.join(folder, "rc.xml")
+    write(rc, space, path)
+    return path
 
 
 def random_event(rng):
@@ -210,11 +251,16 @@ class Desktop:
         self.shell_starts += 1
         log = open(os.path.join(self.out, f"{self.mode}-{self.name}-{self.shell_starts}.log"), "w")
         if self.mode == "x11":
-            self.shell = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log,
-                                          stdin=subprocess.DEVNULL)
-            wait_for(lambda: b"window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                capture_output=True).stdout, 30, "openbox", self.alive)
+            rc = openbox_config(os.path.join(self.runtime, "openbox"))
+            # Nothing of the user's openbox folder either.
+            env = dict(self.env, XDG_CONFIG_HOME=self.runtime)
+            self.shell = subprocess.Popen(["openbox", "--config-file", rc], env=env, stdout=log,
+                                          stderr=log, stdin=subprocess.DEVNULL)
+            # Up, and with the soak's files (openbox names the one it read on the root).
+            wait_for(lambda: all(part in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_OB_CONFIG_FILE"], env=self.env,
+                capture_output=True).stdout for part in (b"window id", rc.encode())), 30,
+                "openbox with the soak's files", self.alive)
             return
         ini = os.path.join(self.runtime, "weston.ini")
         with open(ini, "w", encoding="ascii") as config:
@@ -596,6 +642,14 @@ class Run:
         self.events_file.close()
         return self
 
+    def end_with_the_shell(self):
+        """end() once the window manager or compositor ended. The program may outlive a window
+        manager (a replay waited for it for ever); it goes with it all the same, and the run
+        counts for neither."""
+        return self.end(
+            f"stopped: the window manager ended (status {self.desktop.shell.returncode})"
+            if self.desktop.mode == "x11" else None)
+
     def summary(self):
         mb = lambda kb: f"{kb / 1024:.1f} MB"
         lines = [f"run {self.number}: {len(self.events)} events in {self.elapsed():.0f} s; "
@@ -650,10 +704,7 @@ def soak(mode, prefix, out, seconds, seed):
         else:
             if not desktop.alive():
                 shell_ends += 1
-                # The program may outlive a window manager; it goes with it all the same, and
-                # the run counts for neither.
-                run.end(f"stopped: the window manager ended (status {desktop.shell.returncode})"
-                        if mode == "x11" else None)
+                run.end_with_the_shell()
                 desktop.start_shell()
             else:
                 run.end()
@@ -712,8 +763,9 @@ def replay_once(mode, prefix, out, events, name):
         deadline = time.monotonic() + LINGER
         while run.alive() and desktop.alive() and time.monotonic() < deadline:
             time.sleep(0.1)
-        run.end("lived" if run.alive() and desktop.alive() else None)
-        return run
+        if not desktop.alive():
+            return run.end_with_the_shell()
+        return run.end("lived" if run.alive() else None)
     finally:
         desktop.stop()
 
