@@ -75,11 +75,17 @@ MIX = [
 ]
 
 
-# Openbox has no task bar here: a window iconified by a click on its title bar's button stayed
-# away, and half of an hour's events found no window of the program's (seen). After this many
-# in a row outside, the main window is brought back, as a pupil would from the task bar.
-OUTSIDE_BOUND = 50
-BACK_FROM_THE_TASK_BAR = f"search --name ^{MAIN} windowactivate"
+# Openbox has no task bar here, and a pupil's desktop would bring the program back with one.
+# Seen outside the program: its windows left on another desktop (the wheel on the desktop) or
+# iconified (the title bar's button), or in sight with nothing focused (a click on the desktop
+# beside a window zoomed small); 50 events in a row before the main window came back were far
+# more than the next loss took. So after these many events in a row outside, the program's
+# topmost window is activated, as its entry in a task bar does, and the soak waits until it is
+# (ACTIVATE_BOUND). ACTIVATE is an event like the others.
+ACTIVATE = "activate"
+TASK_BAR = "(the task bar)"
+OUTSIDE_BOUND = 3
+ACTIVATE_BOUND = 2
 
 
 # Openbox's defaults, as a school's desktop has them, less what ends the session: the root menu's
@@ -461,8 +467,8 @@ class Frames:
         return ours, root
 
     def why_outside(self, pid):
-        """Why none of the program's windows is active: one of OUT_OF_SIGHT (none viewable)
-        or of the viewable kinds."""
+        """Why none of the program's windows is active: out of sight (none managed, the desktop
+        shown, on another desktop, iconified), or in sight with the focus elsewhere."""
         ours, root = self.windows(pid)
         if not ours:
             return "none managed"
@@ -486,9 +492,6 @@ class Frames:
         """The program's topmost window, or None."""
         ours, _ = self.windows(pid)
         return ours[-1][0] if ours else None
-
-
-OUT_OF_SIGHT = ("none managed", "the desktop shown", "on another desktop", "iconified")
 
 
 def window_kind(name):
@@ -551,7 +554,6 @@ class Run:
         self.outside = 0  # events in a row that found none of the program's windows active
         self.frames = Frames(desktop.env) if desktop.mode == "x11" else None
         self.why_outside = collections.Counter()  # on X11, what the window manager held then
-        self.last_why = None
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
         self.events_file = open(
@@ -559,7 +561,8 @@ class Run:
             encoding="utf-8")
         self.events_file.write(
             f"# Run {number}: seconds since the program's start, then an xdotool command for "
-            f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}).\n")
+            f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}), or {ACTIVATE} (the "
+            f"program's topmost window, as from a task bar).\n")
         self.started = time.monotonic()
         self.process = subprocess.Popen([os.path.join(desktop.prefix, "bin/zartelio")],
                                         env=desktop.program_env(), stdout=log, stderr=log,
@@ -591,17 +594,28 @@ class Run:
         if command == "aimed click":
             command = self.windows.aim(self.process.pid, self.desktop.mode, self.rng) or \
                 f"mousemove {self.rng.randrange(SCREEN[0])} {self.rng.randrange(SCREEN[1])} click 1"
+        sent = command
+        if command == ACTIVATE:
+            window = self.frames.top(self.process.pid) if self.frames else None
+            sent = f"windowactivate {window}" if window else None
         name = self.windows.active(self.process.pid)
         self.outside = self.outside + 1 if name == "" else 0
-        self.last_why = self.frames.why_outside(self.process.pid) \
-            if self.frames and name == "" else None
-        if self.last_why:
-            self.why_outside[self.last_why] += 1
-        self.reached[window_kind(name)] += 1
+        if command == ACTIVATE:
+            self.reached[TASK_BAR] += 1  # an event for the desktop's, not the program's
+        else:
+            if self.frames and name == "":
+                self.why_outside[self.frames.why_outside(self.process.pid)] += 1
+            self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
         self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")
         self.events_file.flush()
-        xdotool(command)
+        if sent:
+            xdotool(sent)
+        if command == ACTIVATE and sent:
+            deadline = time.monotonic() + ACTIVATE_BOUND
+            while self.alive() and self.windows.active(self.process.pid) == "" and \
+                    time.monotonic() < deadline:
+                time.sleep(0.05)
         self.sample()
 
     def end(self, why_stopped=None):
@@ -692,9 +706,11 @@ def soak(mode, prefix, out, seconds, seed):
         while run.shown and going() and run.alive():
             if not desktop.alive():
                 break
-            if run.outside >= OUTSIDE_BOUND and mode == "x11":
-                run.send(BACK_FROM_THE_TASK_BAR)
-                run.outside = 0  # once; what holds the pointer (an openbox menu) may need more
+            if mode == "x11" and run.outside >= OUTSIDE_BOUND:
+                run.send(ACTIVATE)
+                # Once per bound: what holds the keyboard (an openbox menu) may need more.
+                run.outside = 0
+                next_at = time.monotonic()  # the input goes on at its pace, not in a burst
             else:
                 run.send(random_event(rng))
             next_at += INTERVAL
@@ -723,14 +739,13 @@ def totals(summary, runs, shell_ends, mode):
         why_outside.update(run.why_outside)
     deaths = [run for run in runs if run.cause]
     sanitizer = [run for run in runs if run.report or (run.cause and "Sanitizer" in run.cause)]
-    in_exercises = reached[EXERCISE] / (sum(reached.values()) or 1)
+    counted = sum(reached.values()) or 1
+    share = lambda kind: f"{100 * reached[kind] / counted:.1f} %"
     lines = [
-        f"TOTAL: {events} events, {len(runs)} starts, "
-        f"{100 * in_exercises:.1f} % of the events in the exercises ({EXERCISE}…), "
-        f"{100 * reached[MAIN] / (sum(reached.values()) or 1):.1f} % in the main window, "
-        f"{100 * reached[window_kind('')] / (sum(reached.values()) or 1):.1f} % in none of the "
-        f"program's",
-        *why_lines(why_outside, sum(reached.values()) or 1),
+        f"TOTAL: {events} events, {len(runs)} starts, {share(EXERCISE)} of the events in the "
+        f"exercises ({EXERCISE}…), {share(MAIN)} in the main window, {share(window_kind(''))} "
+        f"in none of the program's, {share(TASK_BAR)} in the task bar",
+        *why_lines(why_outside, counted),
         f"  deaths of the program: {len(deaths)}"
         + "".join(f"\n    run {run.number}: {run.cause}" for run in deaths),
         f"  sanitizer reports: {len(sanitizer)}"
