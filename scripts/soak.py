@@ -28,6 +28,7 @@ import signal
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 SCREEN = (1920, 1080)
 WESTON_OUTPUT = (1920, 1040)
@@ -74,11 +75,57 @@ MIX = [
 ]
 
 
-# Openbox has no task bar here: a window iconified by a click on its title bar's button stayed
-# away, and half of an hour's events found no window of the program's (seen). After this many
-# in a row outside, the main window is brought back, as a pupil would from the task bar.
-OUTSIDE_BOUND = 50
-BACK_FROM_THE_TASK_BAR = f"search --name ^{MAIN} windowactivate"
+# Openbox has no task bar here, and a pupil's desktop would bring the program back with one.
+# Seen outside the program: its windows left on another desktop (the wheel on the desktop) or
+# iconified (the title bar's button), or in sight with nothing focused (a click on the desktop
+# beside a window zoomed small); 50 events in a row before the main window came back were far
+# more than the next loss took. So after these many events in a row outside, the program's
+# topmost window is activated, as its entry in a task bar does, and the soak waits until it is
+# (ACTIVATE_BOUND). ACTIVATE is an event like the others.
+ACTIVATE = "activate"
+TASK_BAR = "(the task bar)"
+OUTSIDE_BOUND = 3
+ACTIVATE_BOUND = 2
+
+
+# Openbox's defaults, as a school's desktop has them, less what ends the session: the root menu's
+# Exit asks first, and random clicks answered its prompt (openbox ended once an hour, seen).
+OPENBOX_DEFAULTS = "/etc/xdg/openbox"
+SESSION_ENDS = ("Exit", "SessionLogout")
+
+
+def openbox_config(folder):
+    """Writes the soak's own rc.xml and menus into folder (the session's, not the user's), from
+    the desktop's defaults less every item or binding that holds an action in SESSION_ENDS; the
+    path of its rc.xml."""
+    os.makedirs(folder, exist_ok=True)
+
+    def without_ends(source):
+        tree = ElementTree.parse(source)
+        space = tree.getroot().tag[1:].split("}")[0]
+        parents = {child: parent for parent in tree.iter() for child in parent}
+        for action in list(tree.iter(f"{{{space}}}action")):
+            holder = parents[action]
+            parent = parents.get(holder)
+            if action.get("name") in SESSION_ENDS and parent is not None and holder in parent:
+                parent.remove(holder)
+        return tree, space
+
+    def write(tree, space, path):
+        # Each file with its own namespace as the default one, as openbox's are written.
+        ElementTree.register_namespace("", space)
+        tree.write(path, encoding="UTF-8", xml_declaration=True)
+
+    rc, space = without_ends(os.path.join(OPENBOX_DEFAULTS, "rc.xml"))
+    for menu_file in rc.iter(f"{{{space}}}file"):
+        source = os.path.join(OPENBOX_DEFAULTS, menu_file.text.strip())
+        if os.path.exists(source):  # a missing one (Debian's menu package's) stays missing
+            target = os.path.join(folder, os.path.basename(source))
+            write(*without_ends(source), target)
+            menu_file.text = target
+    path = os.path.join(folder, "rc.xml")
+    write(rc, space, path)
+    return path
 
 
 def random_event(rng):
@@ -210,11 +257,16 @@ class Desktop:
         self.shell_starts += 1
         log = open(os.path.join(self.out, f"{self.mode}-{self.name}-{self.shell_starts}.log"), "w")
         if self.mode == "x11":
-            self.shell = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log,
-                                          stdin=subprocess.DEVNULL)
-            wait_for(lambda: b"window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                capture_output=True).stdout, 30, "openbox", self.alive)
+            rc = openbox_config(os.path.join(self.runtime, "openbox"))
+            # Nothing of the user's openbox folder either.
+            env = dict(self.env, XDG_CONFIG_HOME=self.runtime)
+            self.shell = subprocess.Popen(["openbox", "--config-file", rc], env=env, stdout=log,
+                                          stderr=log, stdin=subprocess.DEVNULL)
+            # Up, and with the soak's files (openbox names the one it read on the root).
+            wait_for(lambda: all(part in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_OB_CONFIG_FILE"], env=self.env,
+                capture_output=True).stdout for part in (b"window id", rc.encode())), 30,
+                "openbox with the soak's files", self.alive)
             return
         ini = os.path.join(self.runtime, "weston.ini")
         with open(ini, "w", encoding="ascii") as config:
@@ -379,6 +431,69 @@ class Windows:
         return None
 
 
+class Frames:
+    """What the window manager holds of the program's windows on X11 (EWMH, read with xprop):
+    why none of them was active, and which one a task bar's entry would bring back."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def _props(self, *where):
+        try:
+            done = subprocess.run(["xprop", "-notype", *where], env=self.env,
+                                  capture_output=True, text=True, timeout=10, check=False)
+        except subprocess.TimeoutExpired:
+            return {}
+        props = {}
+        for line in done.stdout.splitlines():
+            match = re.match(r"(\w+)(?::\s*window id #|\s*=|:)\s*(.*)", line)
+            if match:
+                props[match.group(1)] = match.group(2).strip()
+            elif "window state:" in line:
+                props["WM_STATE"] = line.split(":", 1)[1].strip()
+        return props
+
+    def windows(self, pid):
+        """The program's managed windows, bottom to top, each with its properties; and the
+        root's."""
+        root = self._props("-root", "_NET_CLIENT_LIST_STACKING", "_NET_CURRENT_DESKTOP",
+                           "_NET_ACTIVE_WINDOW", "_NET_SHOWING_DESKTOP")
+        ours = []
+        for window in re.findall(r"0x[0-9a-f]+", root.get("_NET_CLIENT_LIST_STACKING", "")):
+            props = self._props("-id", window, "_NET_WM_PID", "_NET_WM_DESKTOP",
+                                "_NET_WM_STATE", "WM_STATE")
+            if props.get("_NET_WM_PID") == str(pid):
+                ours.append((window, props))
+        return ours, root
+
+    def why_outside(self, pid):
+        """Why none of the program's windows is active: out of sight (none managed, the desktop
+        shown, on another desktop, iconified), or in sight with the focus elsewhere."""
+        ours, root = self.windows(pid)
+        if not ours:
+            return "none managed"
+        if root.get("_NET_SHOWING_DESKTOP") == "1":
+            return "the desktop shown"
+        current = root.get("_NET_CURRENT_DESKTOP")
+        here = [props for _, props in ours
+                if props.get("_NET_WM_DESKTOP") in (current, "4294967295")]
+        if not here:
+            return "on another desktop"
+        if all("_NET_WM_STATE_HIDDEN" in props.get("_NET_WM_STATE", "") for props in here):
+            return "iconified"
+        active = root.get("_NET_ACTIVE_WINDOW", "")
+        if not active.startswith("0x") or int(active, 16) == 0:
+            return "viewable, nothing focused"
+        if active in (window for window, _ in ours):
+            return "viewable, active for the window manager only"
+        return "viewable, another client's window focused"
+
+    def top(self, pid):
+        """The program's topmost window, or None."""
+        ours, _ = self.windows(pid)
+        return ours[-1][0] if ours else None
+
+
 def window_kind(name):
     if name is None:
         return "(no answer)"
@@ -437,6 +552,8 @@ class Run:
         self.last_sample = 0.0
         self.cause = self.report = None
         self.outside = 0  # events in a row that found none of the program's windows active
+        self.frames = Frames(desktop.env) if desktop.mode == "x11" else None
+        self.why_outside = collections.Counter()  # on X11, what the window manager held then
         log = open(self.log_path, "w")
         # Written as they go, so that a soak ended from outside keeps them.
         self.events_file = open(
@@ -444,7 +561,8 @@ class Run:
             encoding="utf-8")
         self.events_file.write(
             f"# Run {number}: seconds since the program's start, then an xdotool command for "
-            f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}).\n")
+            f"the X screen ({SCREEN[0]}x{SCREEN[1]}, {desktop.mode}), or {ACTIVATE} (the "
+            f"program's topmost window, as from a task bar).\n")
         self.started = time.monotonic()
         self.process = subprocess.Popen([os.path.join(desktop.prefix, "bin/zartelio")],
                                         env=desktop.program_env(), stdout=log, stderr=log,
@@ -476,13 +594,28 @@ class Run:
         if command == "aimed click":
             command = self.windows.aim(self.process.pid, self.desktop.mode, self.rng) or \
                 f"mousemove {self.rng.randrange(SCREEN[0])} {self.rng.randrange(SCREEN[1])} click 1"
+        sent = command
+        if command == ACTIVATE:
+            window = self.frames.top(self.process.pid) if self.frames else None
+            sent = f"windowactivate {window}" if window else None
         name = self.windows.active(self.process.pid)
         self.outside = self.outside + 1 if name == "" else 0
-        self.reached[window_kind(name)] += 1
+        if command == ACTIVATE:
+            self.reached[TASK_BAR] += 1  # an event for the desktop's, not the program's
+        else:
+            if self.frames and name == "":
+                self.why_outside[self.frames.why_outside(self.process.pid)] += 1
+            self.reached[window_kind(name)] += 1
         self.events.append((self.elapsed(), command))
         self.events_file.write(f"{self.events[-1][0]:8.2f} {command}\n")
         self.events_file.flush()
-        xdotool(command)
+        if sent:
+            xdotool(sent)
+        if command == ACTIVATE and sent:
+            deadline = time.monotonic() + ACTIVATE_BOUND
+            while self.alive() and self.windows.active(self.process.pid) == "" and \
+                    time.monotonic() < deadline:
+                time.sleep(0.05)
         self.sample()
 
     def end(self, why_stopped=None):
@@ -523,6 +656,14 @@ class Run:
         self.events_file.close()
         return self
 
+    def end_with_the_shell(self):
+        """end() once the window manager or compositor ended. The program may outlive a window
+        manager (a replay waited for it for ever); it goes with it all the same, and the run
+        counts for neither."""
+        return self.end(
+            f"stopped: the window manager ended (status {self.desktop.shell.returncode})"
+            if self.desktop.mode == "x11" else None)
+
     def summary(self):
         mb = lambda kb: f"{kb / 1024:.1f} MB"
         lines = [f"run {self.number}: {len(self.events)} events in {self.elapsed():.0f} s; "
@@ -533,9 +674,15 @@ class Run:
         total = sum(self.reached.values()) or 1
         for name, count in self.reached.most_common():
             lines.append(f"  {100 * count / total:5.1f} % of the events in {name}")
+        lines += why_lines(self.why_outside, total)
         if self.cause or self.report:
             lines += ["  " + line for line in detail(self.log_path)]
         return "\n".join(lines) + "\n"
+
+
+def why_lines(why_outside, total):
+    return [f"      {100 * count / total:5.1f} % outside: {why}"
+            for why, count in why_outside.most_common()]
 
 
 def soak(mode, prefix, out, seconds, seed):
@@ -559,9 +706,11 @@ def soak(mode, prefix, out, seconds, seed):
         while run.shown and going() and run.alive():
             if not desktop.alive():
                 break
-            if run.outside >= OUTSIDE_BOUND and mode == "x11":
-                run.send(BACK_FROM_THE_TASK_BAR)
-                run.outside = 0  # once; what holds the pointer (an openbox menu) may need more
+            if mode == "x11" and run.outside >= OUTSIDE_BOUND:
+                run.send(ACTIVATE)
+                # Once per bound: what holds the keyboard (an openbox menu) may need more.
+                run.outside = 0
+                next_at = time.monotonic()  # the input goes on at its pace, not in a burst
             else:
                 run.send(random_event(rng))
             next_at += INTERVAL
@@ -571,10 +720,7 @@ def soak(mode, prefix, out, seconds, seed):
         else:
             if not desktop.alive():
                 shell_ends += 1
-                # The program may outlive a window manager; it goes with it all the same, and
-                # the run counts for neither.
-                run.end(f"stopped: the window manager ended (status {desktop.shell.returncode})"
-                        if mode == "x11" else None)
+                run.end_with_the_shell()
                 desktop.start_shell()
             else:
                 run.end()
@@ -587,15 +733,19 @@ def soak(mode, prefix, out, seconds, seed):
 def totals(summary, runs, shell_ends, mode):
     events = sum(len(run.events) for run in runs)
     reached = collections.Counter()
+    why_outside = collections.Counter()
     for run in runs:
         reached.update(run.reached)
+        why_outside.update(run.why_outside)
     deaths = [run for run in runs if run.cause]
     sanitizer = [run for run in runs if run.report or (run.cause and "Sanitizer" in run.cause)]
-    in_exercises = reached[EXERCISE] / (sum(reached.values()) or 1)
+    counted = sum(reached.values()) or 1
+    share = lambda kind: f"{100 * reached[kind] / counted:.1f} %"
     lines = [
-        f"TOTAL: {events} events, {len(runs)} starts, "
-        f"{100 * in_exercises:.1f} % of the events in the exercises ({EXERCISE}…), "
-        f"{100 * reached[MAIN] / (sum(reached.values()) or 1):.1f} % in the main window",
+        f"TOTAL: {events} events, {len(runs)} starts, {share(EXERCISE)} of the events in the "
+        f"exercises ({EXERCISE}…), {share(MAIN)} in the main window, {share(window_kind(''))} "
+        f"in none of the program's, {share(TASK_BAR)} in the task bar",
+        *why_lines(why_outside, counted),
         f"  deaths of the program: {len(deaths)}"
         + "".join(f"\n    run {run.number}: {run.cause}" for run in deaths),
         f"  sanitizer reports: {len(sanitizer)}"
@@ -628,8 +778,9 @@ def replay_once(mode, prefix, out, events, name):
         deadline = time.monotonic() + LINGER
         while run.alive() and desktop.alive() and time.monotonic() < deadline:
             time.sleep(0.1)
-        run.end("lived" if run.alive() and desktop.alive() else None)
-        return run
+        if not desktop.alive():
+            return run.end_with_the_shell()
+        return run.end("lived" if run.alive() else None)
     finally:
         desktop.stop()
 

@@ -53,7 +53,7 @@ esac
 [ $# -ge 4 ] || usage
 tools=(Xvfb xdotool dbus-daemon python3)
 [ "$1" = wayland ] && tools+=(weston)
-[ "$1" = x11 ] && tools+=(openbox)
+[ "$1" = x11 ] && tools+=(openbox xprop)
 for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAIL: $tool is not installed (scripts/zartelio.sh tools installs it)" >&2
