@@ -650,6 +650,70 @@ private slots:
 #endif
     }
 
+    // Maximised from its title bar, a window whose size is fixed: Qt's own title bar on Wayland
+    // offers the maximise button to every window, and the compositor then configures the window
+    // at the desktop's size. A frame drawn at the fixed size in that state ended the program
+    // (seen from random input on weston 10: the exercises at 100 % and 175 %, a message box). On
+    // Wayland the window is asked back at once and ends at its fixed size; each frame it drew
+    // on the way has reached the compositor. A window manager of X11 and Qt's headless platform
+    // decide such a maximise for themselves.
+    void aFixedSizeWindowMaximisedFromItsTitleBarComesBack_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("multiple-choice lesson at 100 %") << 0 << 100;
+        QTest::newRow("multiple-choice test at 175 %") << 2 << 175;
+        QTest::newRow("message box") << -1 << 100;
+    }
+    void aFixedSizeWindowMaximisedFromItsTitleBarComesBack() {
+        if (!OnWayland())
+            QSKIP("a compositor's configure of a fixed-size window is Wayland's");
+        QFETCH(int, window);
+        QFETCH(int, percent);
+        const ZoomAt zoom(percent);
+        QString fault;
+        const auto maximiseAndBack = [&fault](QWidget* shown) {
+            if (!FrameShown(shown))
+                return void(fault = QStringLiteral("never shown"));
+            const QSize fixed = shown->size();
+            if (shown->minimumSize() != fixed || shown->maximumSize() != fixed)
+                return void(fault = QStringLiteral("not of a fixed size"));
+            StateAnswers answers(shown);
+            // As Qt's own title bar's maximise button does it.
+            shown->windowHandle()->setWindowStates(shown->windowHandle()->windowStates() ^
+                                                   Qt::WindowMaximized);
+            // The compositor's maximised state, and a frame drawn in it, as any input or
+            // blink of the caret draws one.
+            if (!QTest::qWaitFor([&] { return answers.Told().contains(QLatin1String("max")); }))
+                return void(fault = StateAndSize(answers, shown, fixed));
+            if (!FrameShown(shown))
+                return void(fault = QStringLiteral("no frame shown while maximised"));
+            const bool back = QTest::qWaitFor([&] {
+                return answers.LastIs(Qt::WindowNoState) && !shown->isMaximized() &&
+                       shown->size() == fixed;
+            });
+            if (!back)
+                fault = StateAndSize(answers, shown, fixed) +
+                        (shown->isMaximized() ? QStringLiteral(", maximised") : QString());
+            else if (!FrameShown(shown))
+                fault = QStringLiteral("no frame shown after it came back");
+            else if (shown->minimumSize() != fixed || shown->maximumSize() != fixed)
+                fault = QStringLiteral("its size no longer fixed");
+        };
+        if (window >= 0) {
+            FixedWindow* shown = OpenWindow(*session, window);
+            QVERIFY(shown);
+            maximiseAndBack(shown);
+        } else {
+            const MessageBox::Handler scripted = MessageBox::Replace({});
+            ModalCloser closer;
+            closer.beforeOk = [&] { maximiseAndBack(QApplication::activeModalWidget()); };
+            MessageBox::Show(session->Main(), QStringLiteral("Διάλεξε πρώτα  κάποια κατηγορία"));
+            MessageBox::Replace(scripted);
+            QVERIFY(closer.Fired());
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     // F11 in the main window: full screen, with the layout at the largest zoom at which all of
     // it fits the screen; F11 again brings back the window and the zoom as they were. The other
     // windows follow the one zoom. In any other window F11 does nothing. A compositor answers
