@@ -39,6 +39,10 @@ bool FixedSizeWindows::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FixedSizeWindows::Watch(QWindow* window) {
+    // Once, though Qt makes a window's surface anew when it is shown again.
+    if (watching.contains(window))
+        return;
+    watching.insert(window);
     // Qt's title bar asks through the window, which says the new state at once, before the
     // compositor's configure: the window's size is free by the time that arrives.
     connect(window, &QWindow::windowStateChanged, this,
@@ -48,7 +52,10 @@ void FixedSizeWindows::Watch(QWindow* window) {
     connect(window, &QWindow::minimumHeightChanged, this, changed);
     connect(window, &QWindow::maximumWidthChanged, this, changed);
     connect(window, &QWindow::maximumHeightChanged, this, changed);
-    connect(window, &QObject::destroyed, this, [this, window] { undoing.remove(window); });
+    connect(window, &QObject::destroyed, this, [this, window] {
+        watching.remove(window);
+        undoing.remove(window);
+    });
 }
 
 void FixedSizeWindows::Requested(QWindow* window, Qt::WindowState state) {

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 
 class QWindow;
@@ -39,6 +40,7 @@ private:
     void ConstraintsChanged(QWindow* window);
     void Lift(QWindow* window);
 
+    QSet<QWindow*> watching;
     QHash<QWindow*, Undoing> undoing;
     bool lifting = false;
 };
