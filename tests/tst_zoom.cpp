@@ -708,18 +708,35 @@ private slots:
     void aFixedSizeWindowMaximisedFromItsTitleBarComesBack_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("percent");
-        QTest::newRow("multiple-choice lesson at 100 %") << 0 << 100;
-        QTest::newRow("multiple-choice test at 175 %") << 2 << 175;
-        QTest::newRow("message box") << -1 << 100;
+        // A zoom step while the compositor holds the window maximised, before it is back.
+        QTest::addColumn<bool>("zoomedMeanwhile");
+        QTest::newRow("multiple-choice lesson at 100 %") << 0 << 100 << false;
+        QTest::newRow("multiple-choice test at 175 %") << 2 << 175 << false;
+        QTest::newRow("message box") << -1 << 100 << false;
+        QTest::newRow("multiple-choice lesson, zoomed meanwhile") << 0 << 100 << true;
     }
     void aFixedSizeWindowMaximisedFromItsTitleBarComesBack() {
         if (!OnWayland())
             QSKIP("a compositor's configure of a fixed-size window is Wayland's");
         QFETCH(int, window);
         QFETCH(int, percent);
+        QFETCH(bool, zoomedMeanwhile);
         const ZoomAt zoom(percent);
         QString fault;
-        const auto maximiseAndBack = [&fault](QWidget* shown) {
+        // The zoom step as the compositor's maximised state arrives, before anything else.
+        struct ZoomWhenMaximised : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* handle = static_cast<QWindow*>(watched);
+                if (event->type() == QEvent::WindowStateChange && event->spontaneous() &&
+                    handle->windowStates() & Qt::WindowMaximized && !zoomed) {
+                    zoomed = true;
+                    Zoom::In();
+                }
+                return false;
+            }
+            bool zoomed = false;
+        } zoomer;
+        const auto maximiseAndBack = [&fault, &zoomer, zoomedMeanwhile](QWidget* shown) {
             if (!FrameShown(shown))
                 return void(fault = QStringLiteral("never shown"));
             const QSize fixed = shown->size();
@@ -737,6 +754,8 @@ private slots:
                 (void)PointerTo({screen.width() - 1, screen.height() - 1}, false);
             });
             StateAnswers answers(shown);
+            if (zoomedMeanwhile)
+                shown->windowHandle()->installEventFilter(&zoomer);
             // The pointer onto the window, once the compositor has told the window so, and a
             // click on the maximise button of its title bar.
             if (!PointerTo(at + shown->rect().center(), false) ||
@@ -750,16 +769,25 @@ private slots:
                 return void(fault = StateAndSize(answers, shown, fixed));
             if (!FrameShown(shown))
                 return void(fault = QStringLiteral("no frame shown while maximised"));
+            if (zoomedMeanwhile && !zoomer.zoomed)
+                return void(fault = QStringLiteral("not zoomed while maximised"));
+            // Back at its fixed size, at the zoom it has now: larger after a step in.
+            const auto atItsSize = [&] {
+                return shown->minimumSize() == shown->maximumSize() &&
+                       shown->size() == shown->minimumSize() &&
+                       (zoomedMeanwhile
+                            ? shown->width() > fixed.width() && shown->height() > fixed.height()
+                            : shown->size() == fixed);
+            };
             const bool back = QTest::qWaitFor([&] {
-                return answers.LastIs(Qt::WindowNoState) && !shown->isMaximized() &&
-                       shown->size() == fixed;
+                return answers.LastIs(Qt::WindowNoState) && !shown->isMaximized() && atItsSize();
             });
             if (!back)
                 fault = StateAndSize(answers, shown, fixed) +
                         (shown->isMaximized() ? QStringLiteral(", maximised") : QString());
             else if (!FrameShown(shown))
                 fault = QStringLiteral("no frame shown after it came back");
-            else if (shown->minimumSize() != fixed || shown->maximumSize() != fixed)
+            else if (!atItsSize())
                 fault = QStringLiteral("its size no longer fixed");
         };
         if (window >= 0) {
