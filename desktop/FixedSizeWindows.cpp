@@ -105,8 +105,10 @@ void FixedSizeWindows::ConstraintsChanged(QWindow* window) {
 }
 
 void FixedSizeWindows::Lift(QWindow* window) {
+    // The largest first: a window keeps itself within its bounds, and with only the smallest
+    // lifted it would take the new fixed size at once (a message box zoomed while maximised).
     lifting = true;
-    window->setMinimumSize(QSize(0, 0));
     window->setMaximumSize(Unbounded);
+    window->setMinimumSize(QSize(0, 0));
     lifting = false;
 }
