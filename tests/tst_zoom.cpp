@@ -714,7 +714,8 @@ private slots:
         QTest::newRow("multiple-choice test at 175 %") << 2 << 175 << false;
         QTest::newRow("message box") << -1 << 100 << false;
         QTest::newRow("multiple-choice lesson, zoomed meanwhile") << 0 << 100 << true;
-        // Seen in an hour on weston: the box sized itself to its text at the new zoom.
+        // The kind of end seen in an hour on weston: a box of 356×105 in the maximised state,
+        // zoom keys just before.
         QTest::newRow("message box, zoomed meanwhile") << -1 << 100 << true;
     }
     void aFixedSizeWindowMaximisedFromItsTitleBarComesBack() {
