@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -173,13 +175,51 @@ void Zoom::SetFactor(double wanted) {
             // A menu is a window of its own and does not take up a change of the desktop's
             // fonts by itself; at 100 % it goes back to following them.
             menu->setFont(factor == 1.0 ? QFont() : QApplication::font(menu));
-        } else if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-            box->setText(box->text()); // an open box sizes itself again to its text
         } else if (qobject_cast<QDialog*>(top) && top->isVisible()) {
-            top->adjustSize();
+            Announcer().SizeAgain(top);
         }
     }
     emit Announcer().Changed(factor);
+}
+
+bool Zoom::HeldBig(const QWidget* top) {
+    // The window's states say a request at once, the widget's the window system's answer.
+    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowFullScreen;
+    return (top->windowState() & big) ||
+           (top->windowHandle() && top->windowHandle()->windowStates() & big);
+}
+
+void Zoom::SizeAgain(QWidget* top) {
+    // Maximised from Qt's own title bar on Wayland (which asks it back at once), a box has the
+    // compositor's size until the compositor says it is restored: a size of its own drawn
+    // before broke the protocol, and weston ended the program.
+    if (HeldBig(top)) {
+        top->installEventFilter(this);
+        return;
+    }
+    top->removeEventFilter(this);
+    QCoreApplication::postEvent(top, new QEvent(QEvent::LayoutRequest));
+    if (auto* box = qobject_cast<QMessageBox*>(top))
+        box->setText(box->text()); // an open box sizes itself again to its text
+    else
+        top->adjustSize();
+}
+
+bool Zoom::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    // A message box sizes itself again as its layout asks, after its label took the new font.
+    if (event->type() == QEvent::LayoutRequest && HeldBig(static_cast<QWidget*>(watched)))
+        return true; // asked again by SizeAgain
+    if (event->type() == QEvent::WindowStateChange && !HeldBig(static_cast<QWidget*>(watched)))
+        QMetaObject::invokeMethod(
+            this,
+            [this, top = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
+                if (top && top->isVisible())
+                    SizeAgain(top);
+            },
+            Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 int Zoom::LinePixels(int pixels) {

@@ -54,8 +54,16 @@ public:
 signals:
     void Changed(double factor);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Zoom() = default;
+
+    // A box or dialog of Qt's takes its size at the zoom now, or once the window system no
+    // longer holds it maximised or full screen.
+    void SizeAgain(QWidget* top);
+    static bool HeldBig(const QWidget* top);
 
     static inline double factor = 1.0;
 };

@@ -3,6 +3,7 @@
 
 #include "CaretBlink.h"
 #include "DesktopEntry.h"
+#include "FixedSizeWindows.h"
 #include "FocusNames.h"
 #include "FocusRing.h"
 #include "OwnPlugins.h"
@@ -13,6 +14,7 @@
 Program::Program() {
     DesktopEntry::Identify();
     OwnPlugins::Use();
+    FixedSizeWindows::KeepRestored();
     WebPage::Join();
     ToolTips::FollowThePointer();
     FocusNames::FollowTheFocus();

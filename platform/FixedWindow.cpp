@@ -115,7 +115,11 @@ void FixedWindow::SetScale(double scale) {
         EnsureScrolling();
     if (scroller)
         client->setMinimumSize(ClientSize());
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+    // The widget's state is the window system's answer, the window's says a request (Qt's own
+    // title bar on Wayland asks through it) at once: between the two the compositor may already
+    // hold the window maximised, and a size of its own drawn then breaks the protocol.
+    const Qt::WindowStates held = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if ((windowState() & held) || (windowHandle() && windowHandle()->windowStates() & held))
         restoredSizeDue = true;
     else
         TakeRestoredSize();

@@ -15,7 +15,7 @@ window each event reaches is the active one the program's accessibility tree nam
 Every run of the program (a start, until it ends) leaves OUT/run-NNN.log (its output) and
 OUT/events-NNN.txt (seconds since its start, then the xdotool command; replay takes it as it
 is), and a paragraph of OUT/summary.txt, written as it ends: how it ended, its events, the
-windows they reached, its RSS at the start and the end.
+windows they reached, its RSS at the start and the end (anonymous and shared) and by minute.
 """
 
 import collections
@@ -180,11 +180,14 @@ def wait_for(condition, bound, what, alive=None):
 
 
 def rss(pid):
-    """VmRSS and VmHWM in kB, or None once the process is gone."""
+    """VmRSS, VmHWM, RssAnon and RssShmem in kB, or None once the process is gone. The shared
+    part is, on Wayland, mostly the windows' buffers that the program shares with the compositor
+    (Qt's wayland plugin keeps up to five for each window); the anonymous part is its heap."""
     try:
         with open(f"/proc/{pid}/status", encoding="ascii") as status:
             fields = dict(line.split(":", 1) for line in status if ":" in line)
-        return int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0])
+        return tuple(int(fields[name].split()[0])
+                     for name in ("VmRSS", "VmHWM", "RssAnon", "RssShmem"))
     except (OSError, KeyError, ValueError):
         return None
 
@@ -549,6 +552,7 @@ class Run:
         self.events = []
         self.reached = collections.Counter()
         self.rss_start = self.rss_end = None
+        self.rss_by_minute = []  # VmRSS in kB at each whole minute of the run
         self.last_sample = 0.0
         self.cause = self.report = None
         self.outside = 0  # events in a row that found none of the program's windows active
@@ -589,6 +593,8 @@ class Run:
             measured = rss(self.process.pid)
             if measured:
                 self.rss_end = measured
+                if self.elapsed() >= 60 * len(self.rss_by_minute):
+                    self.rss_by_minute.append(measured[0])
 
     def send(self, command):
         if command == "aimed click":
@@ -670,7 +676,11 @@ class Run:
                  f"{self.verdict}"]
         if self.rss_start and self.rss_end:
             lines.append(f"  RSS at start {mb(self.rss_start[0])}, at end {mb(self.rss_end[0])} "
-                         f"(peak {mb(self.rss_end[1])})")
+                         f"(peak {mb(self.rss_end[1])}); of it anonymous "
+                         f"{mb(self.rss_start[2])} → {mb(self.rss_end[2])}, shared "
+                         f"{mb(self.rss_start[3])} → {mb(self.rss_end[3])}")
+            lines.append("  RSS by minute (MB): " + " ".join(
+                f"{kb / 1024:.0f}" for kb in self.rss_by_minute))
         total = sum(self.reached.values()) or 1
         for name, count in self.reached.most_common():
             lines.append(f"  {100 * count / total:5.1f} % of the events in {name}")

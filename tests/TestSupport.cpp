@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -203,4 +204,15 @@ Qt::WindowState StateAnswers::ShownAs(Qt::WindowStates state) {
            : state & Qt::WindowMaximized ? Qt::WindowMaximized
            : state & Qt::WindowMinimized ? Qt::WindowMinimized
                                          : Qt::WindowNoState;
+}
+
+QImage ScreenPicture() {
+    QProcess import;
+    import.start(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(20000) || import.exitStatus() != QProcess::NormalExit ||
+        import.exitCode() != 0)
+        return {};
+    return QImage::fromData(import.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -133,6 +134,10 @@ private:
 // answered: a compositor forgets a restore asked for before it has shown the window, and a window
 // that takes another size before the answer breaks the protocol. Empty, or what was answered.
 QString Restore(QWidget* window);
+
+// The display as the pupil sees it, from ImageMagick's import: the X root window, which under
+// weston (tests/wayland/desktop.sh) shows its output. Null when import gives none.
+QImage ScreenPicture();
 
 // The program's zoom at a percent for as long as it lives; 100 % again afterwards.
 class ZoomAt {

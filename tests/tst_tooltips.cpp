@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointingDevice>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,18 +30,6 @@ const QLabel* ShownTip() {
             if (const auto* label = qobject_cast<const QLabel*>(top))
                 return label;
     return nullptr;
-}
-
-// The display as the pupil sees it: the X root window, which under weston shows its output.
-QImage Screen() {
-    QProcess import;
-    import.start(QStringLiteral("import"),
-                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-    if (!import.waitForFinished(20000) || import.exitStatus() != QProcess::NormalExit ||
-        import.exitCode() != 0)
-        return {};
-    return QImage::fromData(import.readAllStandardOutput(), "PNG")
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The bounding box of the pixels painted in the tooltip's background colour, which nothing
@@ -87,7 +74,7 @@ TipSeen LookAtTheScreen() {
     const QLabel* tip = ShownTip();
     if (!tip)
         return {{}, {}, QStringLiteral("no tooltip showing")};
-    const QImage screen = Screen();
+    const QImage screen = ScreenPicture();
     if (screen.isNull())
         return {{}, tip->text(), QStringLiteral("no picture of the screen from import")};
     const QRect box = PaintedIn(screen, tip->palette().color(QPalette::ToolTipBase).rgb());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -276,6 +277,52 @@ QString StateAndSize(const StateAnswers& answers, const QWidget* window, QSize w
     const bool shown = QTest::qWaitFor([&] { return updates.delivered; });
     handle->removeEventFilter(&updates);
     return shown;
+}
+
+// Where a window's contents stand in a picture of the screen: where a grid of the window's own
+// pixels matches best, and all but a fifth of them (the control with the focus may wear the
+// program's focus ring on the screen only); a null point when nowhere.
+QPoint FoundIn(const QImage& screen, const QImage& own) {
+    constexpr int Grid = 16;
+    QList<QPoint> samples;
+    for (int i = 0; i < Grid; ++i)
+        for (int j = 0; j < Grid; ++j)
+            samples << QPoint(own.width() * (2 * i + 1) / (2 * Grid),
+                              own.height() * (2 * j + 1) / (2 * Grid));
+    qsizetype best = samples.size() / 5 + 1;
+    QPoint found;
+    for (int y = 0; y + own.height() <= screen.height(); ++y)
+        for (int x = 0; x + own.width() <= screen.width(); ++x) {
+            qsizetype off = 0;
+            for (const QPoint& at : samples)
+                if ((screen.pixel(x + at.x(), y + at.y()) & 0xFFFFFF) !=
+                        (own.pixel(at) & 0xFFFFFF) &&
+                    ++off >= best)
+                    break;
+            if (off < best) {
+                best = off;
+                found = {x, y};
+            }
+        }
+    return found;
+}
+
+// The pointer moved to a place of the X screen that shows weston's output, and clicked there
+// when asked: xdotool's input reaches the program through the compositor's seat.
+bool PointerTo(QPoint at, bool click) {
+    QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                          QString::number(at.x()), QString::number(at.y())};
+    if (click)
+        arguments << QStringLiteral("click") << QStringLiteral("1");
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// The maximise button of Qt's own title bar (its bradient decoration) on a window of the given
+// width, from the top-left corner of the window's contents: the title bar is 30 pixels high
+// above them and reaches 3 pixels beyond each side; the button, 18 pixels square, stands 6
+// pixels below its top, with the close box's 18 and two gaps of 5 and 8 to its right.
+QPoint MaximiseButton(int width) {
+    return {width + 3 - 8 - 18 - 5 - 18 / 2, -30 + 6 + 18 / 2};
 }
 } // namespace
 
@@ -648,6 +695,117 @@ private slots:
         QCOMPARE(main->size(), maximisedSize);
         QVERIFY(FrameShown(help));
 #endif
+    }
+
+    // Maximised from its title bar, a window whose size is fixed: Qt's own title bar on Wayland
+    // offers the maximise button to every window, and the compositor then configures the window
+    // at the desktop's size. A frame drawn at the fixed size in that state ended the program
+    // (seen from random input on weston 10: the exercises at 100 % and 175 %, a message box).
+    // Here the button is clicked on the screen, as the pupil's mouse does it: the window comes
+    // back at once and ends at its fixed size, and each frame it drew on the way has reached the
+    // compositor. A window manager of X11 and Qt's headless platform decide such a maximise for
+    // themselves.
+    void aFixedSizeWindowMaximisedFromItsTitleBarComesBack_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("percent");
+        // A zoom step while the compositor holds the window maximised, before it is back.
+        QTest::addColumn<bool>("zoomedMeanwhile");
+        QTest::newRow("multiple-choice lesson at 100 %") << 0 << 100 << false;
+        QTest::newRow("multiple-choice test at 175 %") << 2 << 175 << false;
+        QTest::newRow("message box") << -1 << 100 << false;
+        QTest::newRow("multiple-choice lesson, zoomed meanwhile") << 0 << 100 << true;
+        // The kind of end seen in an hour on weston: a box of 356×105 in the maximised state,
+        // zoom keys just before.
+        QTest::newRow("message box, zoomed meanwhile") << -1 << 100 << true;
+    }
+    void aFixedSizeWindowMaximisedFromItsTitleBarComesBack() {
+        if (!OnWayland())
+            QSKIP("a compositor's configure of a fixed-size window is Wayland's");
+        QFETCH(int, window);
+        QFETCH(int, percent);
+        QFETCH(bool, zoomedMeanwhile);
+        const ZoomAt zoom(percent);
+        QString fault;
+        // The zoom step as the compositor's maximised state arrives, before anything else.
+        struct ZoomWhenMaximised : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* handle = static_cast<QWindow*>(watched);
+                if (event->type() == QEvent::WindowStateChange && event->spontaneous() &&
+                    handle->windowStates() & Qt::WindowMaximized && !zoomed) {
+                    zoomed = true;
+                    Zoom::In();
+                }
+                return false;
+            }
+            bool zoomed = false;
+        } zoomer;
+        const auto maximiseAndBack = [&fault, &zoomer, zoomedMeanwhile](QWidget* shown) {
+            if (!FrameShown(shown))
+                return void(fault = QStringLiteral("never shown"));
+            const QSize fixed = shown->size();
+            if (shown->minimumSize() != fixed || shown->maximumSize() != fixed)
+                return void(fault = QStringLiteral("not of a fixed size"));
+            // The window on the screen, found by its own picture.
+            const QImage screen = ScreenPicture();
+            if (screen.isNull())
+                return void(fault = QStringLiteral("no picture of the screen from import"));
+            const QPoint at =
+                FoundIn(screen, shown->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            if (at.isNull())
+                return void(fault = QStringLiteral("not found on the screen"));
+            const auto parked = qScopeGuard([&screen] {
+                (void)PointerTo({screen.width() - 1, screen.height() - 1}, false);
+            });
+            StateAnswers answers(shown);
+            if (zoomedMeanwhile)
+                shown->windowHandle()->installEventFilter(&zoomer);
+            // The pointer onto the window, once the compositor has told the window so, and a
+            // click on the maximise button of its title bar.
+            if (!PointerTo(at + shown->rect().center(), false) ||
+                !QTest::qWaitFor([shown] { return shown->underMouse(); }))
+                return void(fault = QStringLiteral("the pointer never reached it"));
+            if (!PointerTo(at + MaximiseButton(shown->width()), true))
+                return void(fault = QStringLiteral("xdotool did not click"));
+            // The compositor's maximised state, and a frame drawn in it, as any input or
+            // blink of the caret draws one.
+            if (!QTest::qWaitFor([&] { return answers.Told().contains(QLatin1String("max")); }))
+                return void(fault = StateAndSize(answers, shown, fixed));
+            if (!FrameShown(shown))
+                return void(fault = QStringLiteral("no frame shown while maximised"));
+            if (zoomedMeanwhile && !zoomer.zoomed)
+                return void(fault = QStringLiteral("not zoomed while maximised"));
+            // Back at its fixed size, at the zoom it has now: larger after a step in.
+            const auto atItsSize = [&] {
+                return shown->minimumSize() == shown->maximumSize() &&
+                       shown->size() == shown->minimumSize() &&
+                       (zoomedMeanwhile
+                            ? shown->width() > fixed.width() && shown->height() > fixed.height()
+                            : shown->size() == fixed);
+            };
+            const bool back = QTest::qWaitFor([&] {
+                return answers.LastIs(Qt::WindowNoState) && !shown->isMaximized() && atItsSize();
+            });
+            if (!back)
+                fault = StateAndSize(answers, shown, fixed) +
+                        (shown->isMaximized() ? QStringLiteral(", maximised") : QString());
+            else if (!FrameShown(shown))
+                fault = QStringLiteral("no frame shown after it came back");
+            else if (!atItsSize())
+                fault = QStringLiteral("its size no longer fixed");
+        };
+        if (window >= 0) {
+            FixedWindow* shown = OpenWindow(*session, window);
+            QVERIFY(shown);
+            maximiseAndBack(shown);
+        } else {
+            const MessageBox::Handler scripted = MessageBox::Replace({});
+            ModalCloser closer;
+            closer.beforeOk = [&] { maximiseAndBack(QApplication::activeModalWidget()); };
+            MessageBox::Show(session->Main(), QStringLiteral("Διάλεξε πρώτα  κάποια κατηγορία"));
+            MessageBox::Replace(scripted);
+            QVERIFY(closer.Fired());
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // F11 in the main window: full screen, with the layout at the largest zoom at which all of
