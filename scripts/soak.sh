@@ -19,7 +19,8 @@
 # Everything runs in PID, mount and network namespaces of its own (its own X server, session
 # bus, window manager or compositor, and /tmp), so nothing outside is touched and everything it
 # started ends with it. OUT gets the events of every run with their times, the program's output
-# of every run, and summary.txt. The sanitizer options are those of scripts/sanitizers.sh.
+# of every run, and summary.txt. The sanitizer options are those of scripts/sanitizers.sh, with
+# allocations' stacks unwound in full (see below).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,6 +66,11 @@ out=$(cd "$3" && pwd)
 
 # shellcheck source=sanitizers.sh
 . "$top/scripts/sanitizers.sh"
+# Debian's Qt keeps no frame pointers, so the quick unwinding stops at Qt's first frame: a leak
+# or an error inside Qt would name no caller, and the suppressions of Qt 6.4's clipboard leak
+# could not match. The full one costs some 3.5 times the program's CPU time (120 s on weston:
+# 9.4 s against 33.1 s), well inside what an event every tenth of a second leaves.
+ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 # The namespaces: the driver is their first process, /tmp is a memory of their own (X's and the
 # bus's sockets), and the network one keeps even the abstract sockets to itself.
 # shellcheck disable=SC2016 # the inner shell expands them
