@@ -15,12 +15,20 @@ source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 # The fonts Qt carries are cut by fontTools: another fontTools cuts other fonts.
 fonttools_version=$(dpkg-query -W -f='${Version}' python3-fonttools)
+# emscripten is a driver: the compiler, linker and optimiser are Debian's LLVM, lld and
+# binaryen, each a package of its own that can have an update while emscripten has none.
+toolchain=
+for package in $(dpkg-query -W -f='${Depends}' emscripten | tr ',|' '\n' |
+    sed -n 's/^ *\(binaryen\|clang[-0-9]*\|lld[-0-9]*\|llvm[-0-9]*\)\( .*\)\?$/\1/p' | sort -u); do
+    toolchain+=" $package $(dpkg-query -W -f='${Version}' "$package")"
+done
 upstream=${source_version%%+*}
 upstream=${upstream%%-*}
 prefix=$cache/qt-$upstream-wasm
-# The cached Qt stands for this source, this emscripten, this fontTools and these build
-# instructions (this script and the font subsetter); a change to any builds it anew.
-stamp="$source_version emscripten $emscripten_version fonttools $fonttools_version"
+# The cached Qt stands for this source, this emscripten and the tools it drives, this fontTools
+# and these build instructions (this script and the font subsetter); a change to any builds it
+# anew.
+stamp="$source_version emscripten $emscripten_version$toolchain fonttools $fonttools_version"
 stamp+=" $(cat "$0" "$here/subset-font.py" | sha256sum | cut -d' ' -f1)"
 if [ -f "$prefix/.zartelio-complete" ] && [ "$(cat "$prefix/.zartelio-complete")" = "$stamp" ]; then
     echo "Qt $upstream for WebAssembly: reused from $prefix" >&2
