@@ -342,8 +342,8 @@ def main():
         orca = desktop.start_orca(BRAILLE)
         display.wait(lambda f: "Screen reader on" in f.text, 0, "Orca's greeting")
         running = desktop.start_program(program)
-        session = BrailleSession(desktop.speech, questions, desktop.display, running, display,
-                                 orca_major())
+        session = BrailleSession(desktop.speech, questions, desktop.display, running,
+                                 desktop.orca_queue, display, orca_major())
         session.run()
         # What Orca showed, each character once more through BrlAPI with Orca gone.
         orca.terminate()
@@ -447,8 +447,8 @@ class Unknown:
 
 
 class BrailleSession(orca_session.Session):
-    def __init__(self, speech, questions, display, running, braille, orca):
-        super().__init__(speech, questions, display, running)
+    def __init__(self, speech, questions, display, running, orca_queue, braille, orca):
+        super().__init__(speech, questions, display, running, orca_queue)
         self.braille = braille
         self.orca = orca
 

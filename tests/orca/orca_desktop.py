@@ -264,6 +264,44 @@ def write_orca_settings(folder, settings):
         json.dump(whole, written)
 
 
+class OrcaQueue:
+    """How far Orca has got with the events the program sent it (orca_queue_watch.py)."""
+
+    WATCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_queue_watch.py")
+
+    def __init__(self, prefs):
+        self.prefs = prefs
+        self.path = os.path.join(prefs, "queue-state")
+
+    def install(self):
+        shutil.copy(self.WATCH, os.path.join(self.prefs, "orca-customizations.py"))
+
+    def state(self):
+        """Orca's steps so far and the events waiting in its queue."""
+        try:
+            with open(self.path) as state:
+                steps, waiting = (int(word) for word in state.read().split())
+                return steps, waiting
+        except (OSError, ValueError):
+            return None
+
+    def caught_up(self, quiet=0.25, within=WAIT_SECONDS):
+        """Waits until Orca's queue is empty and it took no step for `quiet` seconds: the
+        program's events for a key reach Orca a few milliseconds after it, while a loaded Orca
+        can be seconds behind them."""
+        deadline = time.monotonic() + within
+        last, since = None, time.monotonic()
+        while True:
+            now = self.state()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif now and now[1] == 0 and time.monotonic() - since >= quiet:
+                return
+            if time.monotonic() > deadline:
+                raise Failed(f"Orca did not catch up with its events (steps, waiting: {now})")
+            time.sleep(0.05)
+
+
 class Desktop:
     """A session's own X server with Openbox, session bus and speech, in a scratch folder, and
     the Orca and the program started on them. Used inside the session's own namespaces."""
@@ -276,6 +314,7 @@ class Desktop:
         self.environment = None
         self.display = None
         self.prefs = os.path.join(scratch, "orca")
+        self.orca_queue = OrcaQueue(self.prefs)
 
     def log(self, name):
         """A new log file of the run, printed when the run fails."""
@@ -313,6 +352,7 @@ class Desktop:
         to."""
         if settings is not None:
             write_orca_settings(self.prefs, settings)
+        self.orca_queue.install()
         command = ["orca", "--user-prefs", self.prefs]
         if os.environ.get("ZARTELIO_ORCA_DEBUG"):
             command += ["--debug", "--debug-file",

@@ -156,7 +156,7 @@ def main():
         desktop.start()
         desktop.start_orca()
         running = desktop.start_program(program)
-        Session(desktop.speech, questions, desktop.display, running).run()
+        Session(desktop.speech, questions, desktop.display, running, desktop.orca_queue).run()
     except Failed as error:
         failure = str(error)
     except Exception as error:  # a tool gave way: reported like any finding
@@ -167,21 +167,22 @@ def main():
 
 
 class Session:
-    def __init__(self, speech, questions, display, running):
+    def __init__(self, speech, questions, display, running, orca_queue):
         self.speech = speech
+        self.orca_queue = orca_queue
         self.questions = questions
         self.symbols = dict(questions.values())  # the tests name hydrogen in the nominative
         self.display = display
         self.running = running
 
     def keys(self, *names):
-        """Presses the keys one by one, each when Orca has had time to read the one before."""
+        """Presses the keys one by one, each when Orca has caught up with the one before."""
         for name in names:
             if self.running.poll() is not None:
                 raise Failed(f"the program ended (exit code {self.running.returncode})")
             subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True,
                            timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
-            time.sleep(0.25)
+            self.orca_queue.caught_up()
 
     def menu_key(self, name):
         """F10 or Alt, as a pupil presses it: held down until Orca has read the press (it says
@@ -199,11 +200,12 @@ class Session:
         finally:
             subprocess.run(["xdotool", "keyup", name], check=True, timeout=WAIT_SECONDS,
                            env=environment)
+        self.orca_queue.caught_up()
 
     def typed(self, text):
         subprocess.run(["xdotool", "type", "--delay", "100", text], check=True,
                        timeout=WAIT_SECONDS, env=dict(os.environ, DISPLAY=self.display))
-        time.sleep(0.25)
+        self.orca_queue.caught_up()
 
     def step(self, title):
         print(f"step: {title}")
