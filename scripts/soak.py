@@ -350,12 +350,21 @@ class Windows:
             return None
         try:
             frame = window.get_extents(self.atspi.CoordType.WINDOW)
-            # A window's controls stand in its client area; a message box's in the box.
-            area = window
-            for index in range(window.get_child_count()):
-                child = window.get_child_at_index(index)
-                if child is not None and child.get_role_name() == "filler":
-                    area = child
+            # A window's controls stand in its client area, a filler, which a zoomed or
+            # maximised window holds inside another, and beside which there can be others;
+            # a message box's stand in the box.
+            area, fillers = window, [window]
+            while fillers:
+                inner = []
+                for filler in fillers:
+                    for index in range(filler.get_child_count()):
+                        child = filler.get_child_at_index(index)
+                        if child is not None and child.get_role_name() == "filler":
+                            inner.append(child)
+                            if child.get_child_count() > area.get_child_count() or \
+                                    area is window:
+                                area = child
+                fillers = inner
             count = area.get_child_count()
             key = (pid, window.get_name(), count)
             if key not in self.roles:
