@@ -394,8 +394,10 @@ class Windows:
             command = (f"mousemove {left + place.x + place.width // 2} "
                        f"{top + place.y + place.height // 2} click 1")
             if control.get_role_name() == "combo box":
-                # A pupil picks an entry of a chooser with the arrows.
-                command += " key --clearmodifiers " + " ".join(["Down"] * rng.randrange(1, 5))
+                # A pupil picks an entry of a chooser with the arrows, either way: with Down
+                # alone the chooser stayed on its last entry once there.
+                command += " key --clearmodifiers " + " ".join(
+                    [rng.choice(("Down", "Up"))] * rng.randrange(1, 5))
             return command
         except Exception:
             return None
