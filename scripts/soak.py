@@ -85,6 +85,11 @@ MIX = [
 ACTIVATE = "activate"
 TASK_BAR = "(the task bar)"
 OUTSIDE_BOUND = 3
+# weston has no task bar either: an exercise or a box that a click beside it put behind the
+# maximised main window stayed there, and the input went to the main window for the rest of
+# the run. So after these many events in a row in the main window while another window of the
+# program is open, the soak presses weston's own window switcher key, as a pupil there would.
+SWITCH = "key --clearmodifiers super+Tab"
 ACTIVATE_BOUND = 2
 
 
@@ -420,6 +425,25 @@ class Windows:
             return None
         return None
 
+    def others_open(self, pid):
+        """Whether the program shows a window besides its main one."""
+        while self.context.pending():
+            self.context.iteration(False)
+        try:
+            desktop = self.atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(index)
+                if app is None or app.get_process_id() != pid:
+                    continue
+                for window_index in range(app.get_child_count()):
+                    window = app.get_child_at_index(window_index)
+                    if window is not None and not window.get_name().startswith(MAIN) and \
+                            window.get_state_set().contains(self.atspi.StateType.SHOWING):
+                        return True
+        except Exception:
+            return False
+        return False
+
     def active(self, pid):
         """The active window's name; "" when none of the program's is active; None when the
         program does not answer (or is not on the bus yet)."""
@@ -567,6 +591,7 @@ class Run:
         self.last_sample = 0.0
         self.cause = self.report = None
         self.outside = 0  # events in a row that found none of the program's windows active
+        self.behind = 0  # on weston, events in a row in the main window with another one open
         self.frames = Frames(desktop.env) if desktop.mode == "x11" else None
         self.why_outside = collections.Counter()  # on X11, what the window manager held then
         log = open(self.log_path, "w")
@@ -617,7 +642,9 @@ class Run:
             sent = f"windowactivate {window}" if window else None
         name = self.windows.active(self.process.pid)
         self.outside = self.outside + 1 if name == "" else 0
-        if command == ACTIVATE:
+        self.behind = self.behind + 1 if self.desktop.mode == "wayland" and name and \
+            name.startswith(MAIN) and self.windows.others_open(self.process.pid) else 0
+        if command in (ACTIVATE, SWITCH):
             self.reached[TASK_BAR] += 1  # an event for the desktop's, not the program's
         else:
             if self.frames and name == "":
@@ -732,6 +759,9 @@ def soak(mode, prefix, out, seconds, seed):
                 # Once per bound: what holds the keyboard (an openbox menu) may need more.
                 run.outside = 0
                 next_at = time.monotonic()  # the input goes on at its pace, not in a burst
+            elif mode == "wayland" and run.behind >= OUTSIDE_BOUND:
+                run.send(SWITCH)
+                run.behind = 0
             else:
                 run.send(random_event(rng))
             next_at += INTERVAL
