@@ -407,63 +407,49 @@ class Windows:
         except Exception:
             return None
 
-    def _active_window(self, pid):
+    def _program(self, pid):
+        """The program's application in the accessibility tree (None when it is not there
+        yet, or the registry's list missed the news of it: the list is read anew next time)
+        and its windows."""
         while self.context.pending():
             self.context.iteration(False)
+        desktop = self.atspi.get_desktop(0)
+        for index in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(index)
+            if app is not None and app.get_process_id() == pid:
+                app.clear_cache()
+                windows = (app.get_child_at_index(i) for i in range(app.get_child_count()))
+                return app, [window for window in windows if window is not None]
+        desktop.clear_cache()
+        return None, []
+
+    def _active_window(self, pid):
         try:
-            desktop = self.atspi.get_desktop(0)
-            for index in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(index)
-                if app is None or app.get_process_id() != pid:
-                    continue
-                for window_index in range(app.get_child_count()):
-                    window = app.get_child_at_index(window_index)
-                    if window is not None and window.get_state_set().contains(
-                            self.atspi.StateType.ACTIVE):
-                        return window
+            _, windows = self._program(pid)
+            return next((window for window in windows
+                         if window.get_state_set().contains(self.atspi.StateType.ACTIVE)), None)
         except Exception:
             return None
-        return None
 
     def others_open(self, pid):
         """Whether the program shows a window besides its main one."""
-        while self.context.pending():
-            self.context.iteration(False)
         try:
-            desktop = self.atspi.get_desktop(0)
-            for index in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(index)
-                if app is None or app.get_process_id() != pid:
-                    continue
-                for window_index in range(app.get_child_count()):
-                    window = app.get_child_at_index(window_index)
-                    if window is not None and not window.get_name().startswith(MAIN) and \
-                            window.get_state_set().contains(self.atspi.StateType.SHOWING):
-                        return True
+            _, windows = self._program(pid)
+            return any(not window.get_name().startswith(MAIN) and
+                       window.get_state_set().contains(self.atspi.StateType.SHOWING)
+                       for window in windows)
         except Exception:
             return False
-        return False
 
     def active(self, pid):
         """The active window's name; "" when none of the program's is active; None when the
         program does not answer (or is not on the bus yet)."""
-        while self.context.pending():
-            self.context.iteration(False)
         try:
-            desktop = self.atspi.get_desktop(0)
-            for index in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(index)
-                if app is None or app.get_process_id() != pid:
-                    continue
-                app.clear_cache()
-                for window_index in range(app.get_child_count()):
-                    window = app.get_child_at_index(window_index)
-                    if window is not None and window.get_state_set().contains(
-                            self.atspi.StateType.ACTIVE):
-                        return window.get_name()
-                return ""
-            # Not on the registry's list yet, or the news of it missed: read the list anew.
-            desktop.clear_cache()
+            app, windows = self._program(pid)
+            if app is None:
+                return None
+            return next((window.get_name() for window in windows
+                         if window.get_state_set().contains(self.atspi.StateType.ACTIVE)), "")
         except Exception:  # a D-Bus time-out or a window gone while it is read
             return None
         return None
