@@ -49,7 +49,7 @@ sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 from orca_desktop import (WAIT_SECONDS, Desktop, Failed, missing_tools,  # noqa: E402
-                          namespace_command, plain)
+                          plain, session_command)
 from check_tree import Processes  # noqa: E402
 import orca_session  # noqa: E402
 from orca_session import (FIND_BUTTON, FINAL, GOOD_LUCK, NOTICE, RIGHT, WRONG,  # noqa: E402
@@ -298,7 +298,7 @@ def liblouis_cells(table, text):
 
 def outside():
     """Runs the session in PID and network namespaces of its own."""
-    return subprocess.run(namespace_command("--net") + [sys.executable] + sys.argv,
+    return subprocess.run(session_command("--net") + [sys.executable] + sys.argv,
                           env=dict(os.environ, **{INSIDE: "1"})).returncode
 
 

@@ -248,6 +248,15 @@ def namespace_command(*more):
     return command
 
 
+def session_command(*more):
+    """namespace_command's for a session, with a /tmp of its own besides: an X server of the
+    session, in a network namespace of its own or beside a server whose abstract socket ends
+    with its namespace, replaced the socket file that a server outside had for the same number
+    (a fresh system's display, bound in from this machine, was lost so while a session ran)."""
+    return namespace_command(*more) + [
+        "sh", "-c", 'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh"]
+
+
 def clean_environment(drop=()):
     """This process's environment without what would lead a session's programs to the desktop
     it runs on: Qt's, XDG's, the buses' and speech's settings, and the prefixes in drop."""

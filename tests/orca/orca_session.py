@@ -33,7 +33,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from orca_desktop import (WAIT_SECONDS, Desktop, Failed, children, clean_environment,  # noqa: E402
-                          comm, missing_tools, namespace_command, plain)
+                          comm, missing_tools, namespace_command, plain,
+                          session_command)
 from check_tree import Processes, start_session_bus, start_xvfb  # noqa: E402
 
 INSIDE = "ZARTELIO_ORCA_SESSION_INSIDE"  # set in the session's own PID namespace
@@ -122,7 +123,7 @@ def outside():
     scratch = tempfile.mkdtemp(prefix="zartelio-orca-outside-")
     try:
         orca = bystander_orca(processes, scratch)
-        status = subprocess.run(namespace_command() + [sys.executable] + sys.argv,
+        status = subprocess.run(session_command() + [sys.executable] + sys.argv,
                                 env=dict(os.environ, **{INSIDE: "1"})).returncode
         if comm(orca) != "orca":
             print("FAIL: the Orca that was running outside the session was ended")
