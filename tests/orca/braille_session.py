@@ -247,10 +247,10 @@ def start_brltty(processes, package, output):
                 os.lchown(os.path.join(top, name), NOBODY, NOBODY)
         os.chown(folder, NOBODY, NOBODY)
         command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"] + command
-    processes.start(command, stdout=output, stderr=subprocess.STDOUT)
+    brltty = processes.start(command, stdout=output, stderr=subprocess.STDOUT)
     if not display.connected():
         raise Failed("BRLTTY's Virtual driver never connected to the display")
-    return display, key, folder
+    return display, key, folder, brltty
 
 
 def loopback_up():
@@ -335,8 +335,20 @@ def main():
         # pyatspi finds the accessibility bus through the session bus when it is first used.
         os.environ.update({name: environment[name] for name in
                            ("DISPLAY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS")})
-        display, key, brltty_folder = start_brltty(processes, package, desktop.log("brltty"))
-        unknown = Unknown(key, display)
+        # Debian 13's BRLTTY 6.7 has ended a few times (about one start in ten there) on a
+        # failed heap check of glibc while the first text came through BrlAPI, before Orca or
+        # the program ran: then it is started once more, and that is reported.
+        for start in (1, 2):
+            display, key, brltty_folder, brltty = start_brltty(processes, package,
+                                                               desktop.log(f"brltty-{start}"))
+            try:
+                unknown = Unknown(key, display)
+                break
+            except Exception as error:  # brlapi's, when BRLTTY has gone
+                if start == 2 or brltty.poll() is None:
+                    raise
+                print(f"NOTE: BRLTTY ended at its start ({type(error).__name__}: {error}, "
+                      f"exit status {brltty.returncode}); started once more")
         environment.update(BRLAPI_HOST=BRLAPI_HOST, BRLAPI_AUTH="keyfile:" + key)
 
         orca = desktop.start_orca(BRAILLE)
