@@ -211,7 +211,9 @@ def start_brltty(processes, package, output):
     connected to a new software display and BrlAPI on this namespace's loopback; returns the
     display and the folder. Run as root, it runs as an unprivileged user, which keeps it from
     loading kernel modules and switching users."""
-    folder = tempfile.mkdtemp(prefix="zartelio-brltty-")
+    # On disk, not in the session's own /tmp (a tmpfs): there BRLTTY 6.7 of Debian 13 ended at
+    # its start, on a failed heap check of glibc, three times in three.
+    folder = tempfile.mkdtemp(prefix="zartelio-brltty-", dir="/var/tmp")
     root = os.path.join(folder, "root")
     subprocess.run(["dpkg-deb", "-x", package, root], check=True)
     executable = next((path for path in (os.path.join(root, "usr", "bin", "brltty"),
